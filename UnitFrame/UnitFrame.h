@@ -1,0 +1,99 @@
+// The frame window: a black, sizeable window with a see-through,
+// click-through hole that the user moves and resizes by its strips.
+#pragma once
+
+#include "platform/Menus.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/WinApi.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vel {
+
+// The colour of the hole: pixels of exactly this colour are see-through.
+inline constexpr TColor HoleColorKey = 0xFFFFFE;
+
+// A pointer position within an edge strip, recorded when a press starts a drag.
+struct DragAnchor {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+};
+
+struct TCfgFiles;
+
+class TFormFrame : public TForm {
+public:
+    explicit TFormFrame(TComponent* AOwner);
+
+    TPanel* PanelHole;
+    TPanel* PanelHoleTop;
+    TPanel* PanelHoleBottom;
+    TPanel* PanelHoleLeft;
+    TPanel* PanelHoleRight;
+    TPanel* PanelHoleTopA;
+    TActionList* ActionListMain;
+    TAction* ActionExit;
+    TAction* ActionFullScreen;
+    TAction* ActionNormalScreen;
+    TAction* ActionOrderTop;
+    TAction* ActionVersion;
+    TPopupMenu* PopupMenuMain;
+    TMenuItem* PPM_OrderTop;
+    TMenuItem* N1;
+    TMenuItem* PPM_FullScreen;
+    TMenuItem* PPM_NormalScreen;
+    TMenuItem* N2;
+    TMenuItem* PPM_Version;
+    TMenuItem* PPM_MainExit;
+    TAction* ActionBorderLess;
+    TMenuItem* N3;
+    TMenuItem* N4;
+    TMenuItem* PPMFile;
+    TMenuItem* N5;
+    TMenuItem* PPMSaveDialog;
+    TMenuItem* N7;
+    TMenuItem* PPMOpenDialog;
+    TOpenDialog* MMOpenDialog;
+    TSaveDialog* MMSaveDialog;
+    TMenuItem* PPM01;
+    TMenuItem* PPM02;
+    TMenuItem* PPM03;
+    TMenuItem* PPM04;
+    TMenuItem* PPM05;
+    TMenuItem* N6;
+    TMenuItem* PPM_URL;
+
+    TCfgFiles* RecentFiles = nullptr;
+    TSetLayeredWindowAttributes SetLayeredAttributesProc = nullptr;
+    HMODULE User32Handle = nullptr;
+
+    void FormShow(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    void FormCreate(TObject* Sender);
+
+private:
+    // The five anchors, owned by the frame; each strip reaches its own through its Tag.
+    std::vector<std::unique_ptr<DragAnchor>> FAnchors;
+};
+
+extern TFormFrame* FormFrame;
+
+// The hole's default place from the frame's outer size: 15 % from the top,
+// 60 % high, 15 % from the left, 70 % wide, each truncated toward zero.
+struct THolePlacement {
+    std::int32_t Top;
+    std::int32_t Height;
+    std::int32_t Left;
+    std::int32_t Width;
+    friend bool operator==(const THolePlacement&, const THolePlacement&) = default;
+};
+[[nodiscard]] THolePlacement DefaultHolePlacement(std::int32_t OuterWidth,
+                                                  std::int32_t OuterHeight);
+
+// The settings file of a program file: its extension replaced by ".ini".
+[[nodiscard]] std::string SettingsFilePath(const std::string& ExeName);
+
+} // namespace vel

@@ -1,0 +1,47 @@
+// The window-system operations the program calls, by their familiar names,
+// implemented on Qt and X11. Only what the program uses is here.
+#pragma once
+
+#include "platform/Controls.h"
+
+#include <cstdint>
+
+namespace vel {
+
+using BOOL = std::int32_t;
+using BYTE = std::uint8_t;
+using LONG = std::int32_t;
+using DWORD = std::uint32_t;
+using COLORREF = std::uint32_t;
+
+inline constexpr BOOL FALSE = 0;
+inline constexpr BOOL TRUE = 1;
+
+struct TModuleRecord;
+// A loaded module of the program's own table.
+using HMODULE = TModuleRecord*;
+// An exported operation; cast to its real type before calling.
+using FARPROC = void (*)();
+
+// Loads a module by name (compared without regard to ASCII case); empty when unknown.
+HMODULE LoadLibraryA(const char* LibFileName);
+// The named operation of a loaded module; empty for an empty handle or an unknown name.
+FARPROC GetProcAddress(HMODULE Module, const char* ProcName);
+// Releases one load of the module.
+BOOL FreeLibrary(HMODULE Module);
+
+inline constexpr int GWL_EXSTYLE = -20;
+inline constexpr LONG WS_EX_LAYERED = 0x80000;
+
+LONG GetWindowLongA(HWND Wnd, int Index);
+LONG SetWindowLongA(HWND Wnd, int Index, LONG NewLong);
+
+inline constexpr DWORD LWA_COLORKEY = 1;
+inline constexpr DWORD LWA_ALPHA = 2;
+
+// Every pixel of a layered window painted exactly in the key colour becomes
+// see-through and passes pointer input to the window beneath.
+BOOL SetLayeredWindowAttributes(HWND Wnd, COLORREF Key, BYTE Alpha, DWORD Flags);
+using TSetLayeredWindowAttributes = BOOL (*)(HWND, COLORREF, BYTE, DWORD);
+
+} // namespace vel

@@ -1,0 +1,562 @@
+#include "platform/Controls.h"
+
+#include "platform/qt/ColorKey.h"
+#include "platform/qt/Widgets.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vel {
+
+Qt::MouseButtons CurrentMouseButtons;
+
+// ---- TComponent -------------------------------------------------------------
+
+TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {
+    if (FOwner != nullptr) {
+        FOwner->FComponents.push_back(this);
+    }
+}
+
+TComponent::~TComponent() {
+    DestroyComponents();
+    if (FOwner != nullptr) {
+        auto& list = FOwner->FComponents;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+}
+
+void TComponent::DestroyComponents() {
+    while (!FComponents.empty()) {
+        TComponent* last = FComponents.back();
+        delete last; // removes itself from the list
+    }
+}
+
+// ---- TFont ------------------------------------------------------------------
+
+namespace {
+
+// Multiplies and divides, rounding half away from zero.
+std::int32_t MulDiv(std::int32_t A, std::int32_t B, std::int32_t C) {
+    const std::int64_t p = static_cast<std::int64_t>(A) * B;
+    const std::int64_t q = (std::llabs(p) * 2 + std::llabs(C)) / (2 * std::llabs(C));
+    return static_cast<std::int32_t>((p < 0) != (C < 0) ? -q : q);
+}
+
+constexpr std::int32_t DesignPixelsPerInch = 96;
+
+} // namespace
+
+std::int32_t TFont::Size() const {
+    return FHeight < 0 ? MulDiv(-FHeight, 72, DesignPixelsPerInch)
+                       : MulDiv(FHeight, 72, DesignPixelsPerInch);
+}
+
+void TFont::SetName(const std::string& Value) {
+    if (FName != Value) {
+        FName = Value;
+        Changed();
+    }
+}
+void TFont::SetCharset(std::uint8_t Value) {
+    if (FCharset != Value) {
+        FCharset = Value;
+        Changed();
+    }
+}
+void TFont::SetColor(TColor Value) {
+    if (FColor != Value) {
+        FColor = Value;
+        Changed();
+    }
+}
+void TFont::SetHeight(std::int32_t Value) {
+    if (FHeight != Value) {
+        FHeight = Value;
+        Changed();
+    }
+}
+void TFont::SetSize(std::int32_t Value) { SetHeight(-MulDiv(Value, DesignPixelsPerInch, 72)); }
+void TFont::SetStyle(TFontStyles Value) {
+    if (FStyle != Value) {
+        FStyle = Value;
+        Changed();
+    }
+}
+void TFont::Assign(const TFont& Source) {
+    if (!(*this == Source)) {
+        FName = Source.FName;
+        FCharset = Source.FCharset;
+        FColor = Source.FColor;
+        FHeight = Source.FHeight;
+        FStyle = Source.FStyle;
+        Changed();
+    }
+}
+void TFont::Changed() {
+    if (OnChange) {
+        OnChange();
+    }
+}
+
+// ---- colours and records ----------------------------------------------------
+
+QColor ToQColor(TColor Color) {
+    if ((Color & 0xFF000000U) != 0) {
+        const QPalette palette = QApplication::palette();
+        switch (Color & 0xFFU) {
+        case 0x08:
+            return palette.color(QPalette::WindowText);
+        case 0x0F:
+            return palette.color(QPalette::Button);
+        default:
+            return palette.color(QPalette::Window);
+        }
+    }
+    return {static_cast<int>(Color & 0xFFU), static_cast<int>((Color >> 8) & 0xFFU),
+            static_cast<int>((Color >> 16) & 0xFFU)};
+}
+
+TWindowRecord* FormRecordOf(const TControl* Control) {
+    const TControl* c = Control;
+    while (c != nullptr && !c->Record()->IsForm) {
+        c = c->Record()->Parent;
+    }
+    return c != nullptr ? c->Record() : nullptr;
+}
+
+void TWindowRecord::InvalidateShape() {
+    TWindowRecord* form = FormRecordOf(Control);
+    if (form == nullptr || form->ShapeDirty || form->Widget == nullptr) {
+        return;
+    }
+    if (!form->ColorKeyed && !form->ShapeApplied) {
+        return; // nothing see-through, nothing to update
+    }
+    form->ShapeDirty = true;
+    QCoreApplication::postEvent(form->Widget, new QEvent(FormWidget::ShapeEvent));
+}
+
+void TWindowRecord::Repaint() const {
+    if (Widget != nullptr) {
+        Widget->update();
+    }
+}
+
+// ---- docking ----------------------------------------------------------------
+
+namespace {
+
+void PlaceChild(TControl* Child, int L, int T, int W, int H) {
+    Child->SetBounds(L, T, std::max(W, 0), std::max(H, 0));
+}
+
+} // namespace
+
+void AlignChildren(TWindowRecord& Parent) {
+    const TRect client = Parent.Control->ClientRect();
+    int left = client.Left;
+    int top = client.Top;
+    int right = client.Right;
+    int bottom = client.Bottom;
+    auto docked = [&](TAlign Align) {
+        std::vector<TControl*> list;
+        for (TControl* c : Parent.Children) {
+            if (c->Record()->Align == Align && c->Record()->Visible) {
+                list.push_back(c);
+            }
+        }
+        return list;
+    };
+    auto byTop = [](TControl* a, TControl* b) { return a->Top() < b->Top(); };
+    auto byBottom = [](TControl* a, TControl* b) {
+        return a->Top() + a->Height() > b->Top() + b->Height();
+    };
+    auto byLeft = [](TControl* a, TControl* b) { return a->Left() < b->Left(); };
+    auto byRight = [](TControl* a, TControl* b) {
+        return a->Left() + a->Width() > b->Left() + b->Width();
+    };
+    auto tops = docked(TAlign::alTop);
+    std::stable_sort(tops.begin(), tops.end(), byTop);
+    for (TControl* c : tops) {
+        const int h = c->Height();
+        PlaceChild(c, left, top, right - left, h);
+        top += h;
+    }
+    auto bottoms = docked(TAlign::alBottom);
+    std::stable_sort(bottoms.begin(), bottoms.end(), byBottom);
+    for (TControl* c : bottoms) {
+        const int h = c->Height();
+        PlaceChild(c, left, bottom - h, right - left, h);
+        bottom -= h;
+    }
+    auto lefts = docked(TAlign::alLeft);
+    std::stable_sort(lefts.begin(), lefts.end(), byLeft);
+    for (TControl* c : lefts) {
+        const int w = c->Width();
+        PlaceChild(c, left, top, w, bottom - top);
+        left += w;
+    }
+    auto rights = docked(TAlign::alRight);
+    std::stable_sort(rights.begin(), rights.end(), byRight);
+    for (TControl* c : rights) {
+        const int w = c->Width();
+        PlaceChild(c, right - w, top, w, bottom - top);
+        right -= w;
+    }
+    for (TControl* c : docked(TAlign::alClient)) {
+        PlaceChild(c, left, top, right - left, bottom - top);
+    }
+}
+
+// ---- widgets ----------------------------------------------------------------
+
+namespace {
+
+Qt::CursorShape ToQtCursor(TCursor Cursor) {
+    switch (Cursor) {
+    case TCursor::crSizeNESW:
+        return Qt::SizeBDiagCursor;
+    case TCursor::crSizeNS:
+        return Qt::SizeVerCursor;
+    case TCursor::crSizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case TCursor::crSizeWE:
+        return Qt::SizeHorCursor;
+    case TCursor::crHSplit:
+        return Qt::SplitHCursor;
+    case TCursor::crVSplit:
+        return Qt::SplitVCursor;
+    case TCursor::crSizeAll:
+        return Qt::SizeAllCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+TMouseButton ToButton(Qt::MouseButton Button) {
+    switch (Button) {
+    case Qt::RightButton:
+        return TMouseButton::mbRight;
+    case Qt::MiddleButton:
+        return TMouseButton::mbMiddle;
+    default:
+        return TMouseButton::mbLeft;
+    }
+}
+
+TShiftState ToShift(const QMouseEvent* Event) {
+    TShiftState s = 0;
+    const auto mods = Event->modifiers();
+    const auto buttons = Event->buttons();
+    if (mods & Qt::ShiftModifier) {
+        s |= ssShift;
+    }
+    if (mods & Qt::AltModifier) {
+        s |= ssAlt;
+    }
+    if (mods & Qt::ControlModifier) {
+        s |= ssCtrl;
+    }
+    if (buttons & Qt::LeftButton) {
+        s |= ssLeft;
+    }
+    if (buttons & Qt::RightButton) {
+        s |= ssRight;
+    }
+    if (buttons & Qt::MiddleButton) {
+        s |= ssMiddle;
+    }
+    return s;
+}
+
+QPoint Pos(const QMouseEvent* Event) { return Event->position().toPoint(); }
+
+} // namespace
+
+ControlWidget::ControlWidget(TWindowRecord* Record, QWidget* Parent) : QWidget(Parent), R(Record) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    setMouseTracking(true);
+}
+
+void ControlWidget::paintEvent(QPaintEvent* /*Event*/) {
+    QPainter p(this);
+    p.fillRect(rect(), ToQColor(R->Color));
+    if (!R->IsForm && !R->Caption.empty()) {
+        const CaptionMask& mask = CaptionMaskFor(R->Caption, R->Font);
+        p.setClipRegion(mask.Glyphs.translated(CaptionOrigin(width(), height(), mask.Box)));
+        p.fillRect(rect(), ToQColor(R->Font.Color()));
+    }
+}
+
+void ControlWidget::mousePressEvent(QMouseEvent* Event) {
+    CurrentMouseButtons = Event->buttons();
+    if (R->Control->OnMouseDown) {
+        const QPoint p = Pos(Event);
+        Dispatch([&] {
+            R->Control->OnMouseDown(R->Control, ToButton(Event->button()), ToShift(Event), p.x(),
+                                    p.y());
+        });
+    }
+    Event->accept();
+}
+
+void ControlWidget::mouseReleaseEvent(QMouseEvent* Event) {
+    CurrentMouseButtons = Event->buttons();
+    if (R->Control->OnMouseUp) {
+        const QPoint p = Pos(Event);
+        Dispatch([&] {
+            R->Control->OnMouseUp(R->Control, ToButton(Event->button()), ToShift(Event), p.x(),
+                                  p.y());
+        });
+    }
+    Event->accept();
+}
+
+void ControlWidget::mouseMoveEvent(QMouseEvent* Event) {
+    CurrentMouseButtons = Event->buttons();
+    if (R->Control->OnMouseMove) {
+        const QPoint p = Pos(Event);
+        Dispatch([&] { R->Control->OnMouseMove(R->Control, ToShift(Event), p.x(), p.y()); });
+    }
+    Event->accept();
+}
+
+void ControlWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
+    CurrentMouseButtons = Event->buttons();
+    if (Event->button() == Qt::LeftButton && R->Control->OnDblClick) {
+        Dispatch([&] { R->Control->OnDblClick(R->Control); });
+    }
+    // The second press of a double click is still a press.
+    if (R->Control->OnMouseDown) {
+        const QPoint p = Pos(Event);
+        Dispatch([&] {
+            R->Control->OnMouseDown(R->Control, ToButton(Event->button()),
+                                    ToShift(Event) | ssDouble, p.x(), p.y());
+        });
+    }
+    Event->accept();
+}
+
+void ControlWidget::enterEvent(QEnterEvent* /*Event*/) {
+    if (R->Control->OnMouseEnter) {
+        Dispatch([&] { R->Control->OnMouseEnter(R->Control); });
+    }
+}
+
+void ControlWidget::leaveEvent(QEvent* /*Event*/) {
+    if (R->Control->OnMouseLeave) {
+        Dispatch([&] { R->Control->OnMouseLeave(R->Control); });
+    }
+}
+
+// ---- TControl ---------------------------------------------------------------
+
+TControl::TControl(TComponent* AOwner) : TControl(AOwner, Kind::Panel) {}
+
+TControl::TControl(TComponent* AOwner, Kind AKind)
+    : TComponent(AOwner), d(std::make_unique<TWindowRecord>()) {
+    d->Control = this;
+    d->IsForm = AKind == Kind::Form;
+    if (!d->IsForm) {
+        d->Widget = new ControlWidget(d.get(), nullptr);
+    }
+    d->Font.OnChange = [r = d.get()] {
+        if (!r->InheritingFont) {
+            r->ParentFont = false;
+        }
+        for (TControl* child : r->Children) {
+            TWindowRecord* c = child->Record();
+            if (c->ParentFont) {
+                c->InheritingFont = true;
+                c->Font.Assign(r->Font);
+                c->InheritingFont = false;
+            }
+        }
+        r->Repaint();
+        if (!r->Caption.empty()) {
+            r->InvalidateShape();
+        }
+    };
+}
+
+TControl::~TControl() {
+    if (d->Parent != nullptr) {
+        auto& list = d->Parent->Record()->Children;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    for (TControl* child : d->Children) {
+        child->Record()->Parent = nullptr;
+    }
+    delete d->Widget.data();
+}
+
+TControl* TControl::Parent() const { return d->Parent; }
+
+void TControl::SetParent(TControl* AParent) {
+    if (d->Parent == AParent) {
+        return;
+    }
+    if (d->Parent != nullptr) {
+        auto& list = d->Parent->Record()->Children;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    d->Parent = AParent;
+    if (AParent != nullptr) {
+        AParent->Record()->Children.push_back(this);
+        d->Widget->setParent(AParent->Record()->Widget);
+        d->Widget->setGeometry(d->Left, d->Top, d->Width, d->Height);
+        d->Widget->setVisible(d->Visible);
+        if (d->ParentFont) {
+            d->InheritingFont = true;
+            d->Font.Assign(AParent->Record()->Font);
+            d->InheritingFont = false;
+        }
+        if (d->Align != TAlign::alNone) {
+            AlignChildren(*AParent->Record());
+        }
+    }
+    d->InvalidateShape();
+}
+
+// A form's bounds are those of its whole window, frame included.
+std::int32_t TControl::Left() const { return d->IsForm ? d->Widget->frameGeometry().x() : d->Left; }
+std::int32_t TControl::Top() const { return d->IsForm ? d->Widget->frameGeometry().y() : d->Top; }
+std::int32_t TControl::Width() const {
+    return d->IsForm ? d->Widget->frameGeometry().width() : d->Width;
+}
+std::int32_t TControl::Height() const {
+    return d->IsForm ? d->Widget->frameGeometry().height() : d->Height;
+}
+void TControl::SetLeft(std::int32_t Value) { SetBounds(Value, Top(), Width(), Height()); }
+void TControl::SetTop(std::int32_t Value) { SetBounds(Left(), Value, Width(), Height()); }
+void TControl::SetWidth(std::int32_t Value) { SetBounds(Left(), Top(), Value, Height()); }
+void TControl::SetHeight(std::int32_t Value) { SetBounds(Left(), Top(), Width(), Value); }
+
+void TControl::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
+                         std::int32_t AHeight) {
+    AWidth = std::max(AWidth, 0);
+    AHeight = std::max(AHeight, 0);
+    if (ALeft == d->Left && ATop == d->Top && AWidth == d->Width && AHeight == d->Height) {
+        return;
+    }
+    const bool resized = AWidth != d->Width || AHeight != d->Height;
+    d->Left = ALeft;
+    d->Top = ATop;
+    d->Width = AWidth;
+    d->Height = AHeight;
+    d->Widget->setGeometry(ALeft, ATop, AWidth, AHeight);
+    if (resized) {
+        AlignChildren(*d);
+    }
+    d->InvalidateShape();
+    if (resized && OnResize) {
+        OnResize(this);
+    }
+}
+
+TRect TControl::BoundsRect() const {
+    return {d->Left, d->Top, d->Left + d->Width, d->Top + d->Height};
+}
+
+TRect TControl::ClientRect() const { return {0, 0, d->Width, d->Height}; }
+
+TPoint TControl::ClientToScreen(TPoint Point) const {
+    const QPoint p = d->Widget->mapToGlobal(QPoint(Point.X, Point.Y));
+    return {p.x(), p.y()};
+}
+
+TPoint TControl::ScreenToClient(TPoint Point) const {
+    const QPoint p = d->Widget->mapFromGlobal(QPoint(Point.X, Point.Y));
+    return {p.x(), p.y()};
+}
+
+bool TControl::Visible() const { return d->Visible; }
+
+void TControl::SetVisible(bool Value) {
+    if (d->Visible == Value) {
+        return;
+    }
+    d->Visible = Value;
+    d->Widget->setVisible(Value);
+    if (d->Parent != nullptr && d->Align != TAlign::alNone) {
+        AlignChildren(*d->Parent->Record());
+    }
+    d->InvalidateShape();
+}
+
+TColor TControl::Color() const { return d->Color; }
+
+void TControl::SetColor(TColor Value) {
+    if (d->Color != Value) {
+        d->Color = Value;
+        d->Repaint();
+        d->InvalidateShape();
+    }
+}
+
+const std::string& TControl::Caption() const { return d->Caption; }
+
+void TControl::SetCaption(const std::string& Value) {
+    if (d->Caption != Value) {
+        d->Caption = Value;
+        d->Repaint();
+        d->InvalidateShape();
+    }
+}
+
+TFont* TControl::Font() const { return &d->Font; }
+bool TControl::ParentFont() const { return d->ParentFont; }
+
+void TControl::SetParentFont(bool Value) {
+    d->ParentFont = Value;
+    if (Value && d->Parent != nullptr) {
+        d->InheritingFont = true;
+        d->Font.Assign(d->Parent->Record()->Font);
+        d->InheritingFont = false;
+    }
+}
+
+TCursor TControl::Cursor() const { return d->Cursor; }
+
+void TControl::SetCursor(TCursor Value) {
+    if (d->Cursor != Value) {
+        d->Cursor = Value;
+        d->Widget->setCursor(ToQtCursor(Value));
+    }
+}
+
+TAlign TControl::Align() const { return d->Align; }
+
+void TControl::SetAlign(TAlign Value) {
+    if (d->Align != Value) {
+        d->Align = Value;
+        if (d->Parent != nullptr) {
+            AlignChildren(*d->Parent->Record());
+        }
+    }
+}
+
+TBiDiMode TControl::BiDiMode() const { return d->BiDiMode; }
+// Right-to-left reading order changes a caption only under a right-to-left
+// locale; the program's captions are Japanese, so the mode is kept as set.
+void TControl::SetBiDiMode(TBiDiMode Value) { d->BiDiMode = Value; }
+
+HWND TControl::Handle() const { return d.get(); }
+
+TForm* TControl::ParentForm() const {
+    TWindowRecord* form = FormRecordOf(this);
+    return form != nullptr ? static_cast<TForm*>(form->Control) : nullptr;
+}
+
+TPanel::TPanel(TComponent* AOwner) : TControl(AOwner, Kind::Panel) {}
+
+} // namespace vel

@@ -1,0 +1,416 @@
+#include "platform/Forms.h"
+
+#include "platform/Menus.h"
+#include "platform/qt/ColorKey.h"
+#include "platform/qt/Hooks.h"
+#include "platform/qt/Widgets.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <climits>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace vel {
+
+// ---- the form's widget ------------------------------------------------------
+
+const QEvent::Type FormWidget::ShapeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+FormWidget::FormWidget(TWindowRecord* Record) : ControlWidget(Record, nullptr) {
+    setMouseTracking(false);
+}
+
+void FormWidget::UpdateShape() {
+    R->ShapeDirty = false;
+    if (!testAttribute(Qt::WA_WState_Created)) {
+        return; // applied when the window is created
+    }
+    if (R->ColorKeyed && (R->ExStyle & 0x80000) != 0) {
+        const QRegion region = ComputeColorKeyRegion(*R);
+        ApplyWindowShape(this, &region);
+        R->ShapeApplied = true;
+    } else if (R->ShapeApplied) {
+        ApplyWindowShape(this, nullptr);
+        R->ShapeApplied = false;
+    }
+}
+
+bool FormWidget::event(QEvent* Event) {
+    if (Event->type() == ShapeEvent) {
+        if (R->ShapeDirty) {
+            UpdateShape();
+        }
+        return true;
+    }
+    return ControlWidget::event(Event);
+}
+
+void FormWidget::closeEvent(QCloseEvent* Event) {
+    Event->accept();
+    R->Visible = false;
+    if (R->InModal) {
+        auto* form = static_cast<TForm*>(R->Control);
+        if (form->ModalResult == mrNone) {
+            form->ModalResult = mrCancel;
+        }
+    } else if (Application->MainForm() == R->Control) {
+        QCoreApplication::quit();
+    }
+}
+
+void FormWidget::contextMenuEvent(QContextMenuEvent* Event) {
+    if (R->PopupMenu != nullptr) {
+        const QPoint p = Event->globalPos();
+        TPopupMenu* menu = R->PopupMenu;
+        Dispatch([&] { menu->Popup(p.x(), p.y()); });
+    }
+    Event->accept();
+}
+
+void FormWidget::resizeEvent(QResizeEvent* Event) {
+    ControlWidget::resizeEvent(Event);
+    AlignChildren(*R);
+    R->InvalidateShape();
+}
+
+void FormWidget::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::WindowStateChange) {
+        const Qt::WindowStates s = windowState();
+        R->WindowState = (s & Qt::WindowMaximized) != 0   ? TWindowState::wsMaximized
+                         : (s & Qt::WindowMinimized) != 0 ? TWindowState::wsMinimized
+                                                          : TWindowState::wsNormal;
+    }
+    ControlWidget::changeEvent(Event);
+}
+
+// ---- TForm ------------------------------------------------------------------
+
+namespace {
+
+Qt::WindowFlags FlagsFor(const TWindowRecord& R) {
+    Qt::WindowFlags flags;
+    switch (R.BorderStyle) {
+    case TFormBorderStyle::bsNone:
+        flags = Qt::Window | Qt::FramelessWindowHint;
+        break;
+    case TFormBorderStyle::bsDialog:
+        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+        break;
+    case TFormBorderStyle::bsToolWindow:
+    case TFormBorderStyle::bsSizeToolWin:
+        flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        break;
+    case TFormBorderStyle::bsSingle:
+    case TFormBorderStyle::bsSizeable:
+        flags = Qt::Window;
+        break;
+    }
+    if (R.FormStyle == TFormStyle::fsStayOnTop) {
+        flags |= Qt::WindowStaysOnTopHint;
+    }
+    return flags;
+}
+
+Qt::WindowStates StatesFor(TWindowState State) {
+    switch (State) {
+    case TWindowState::wsMaximized:
+        return Qt::WindowMaximized;
+    case TWindowState::wsMinimized:
+        return Qt::WindowMinimized;
+    default:
+        return Qt::WindowNoState;
+    }
+}
+
+// Sets the window flags and keeps a shown window shown where it was.
+void ApplyFlags(TWindowRecord& R) {
+    QWidget* w = R.Widget;
+    const Qt::WindowFlags flags = FlagsFor(R);
+    if (w->windowFlags() == flags) {
+        return;
+    }
+    const bool shown = w->isVisible();
+    const QPoint pos = w->pos();
+    const QSize size = w->size();
+    w->setWindowFlags(flags);
+    if (shown) {
+        w->move(pos);
+        w->resize(size);
+        w->show();
+        R.ShapeApplied = false;
+        R.InvalidateShape();
+    }
+}
+
+} // namespace
+
+TForm::TForm(TComponent* AOwner) : TControl(AOwner, Kind::Form) {
+    d->Visible = false;
+    d->Widget = new FormWidget(d.get());
+    d->Widget->setAttribute(Qt::WA_QuitOnClose, false);
+    d->Widget->resize(0, 0);
+}
+
+TForm::~TForm() { DestroyComponents(); }
+
+void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
+                      std::int32_t AHeight) {
+    QWidget* w = d->Widget;
+    const QRect frame = w->frameGeometry();
+    const int dw = frame.width() - w->width();
+    const int dh = frame.height() - w->height();
+    if (ALeft != frame.x() || ATop != frame.y()) {
+        w->move(ALeft, ATop);
+    }
+    const QSize client(std::max(AWidth - dw, 0), std::max(AHeight - dh, 0));
+    if (client != w->size()) {
+        w->resize(client);
+    }
+}
+
+TRect TForm::ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
+std::int32_t TForm::ClientWidth() const { return d->Widget->width(); }
+std::int32_t TForm::ClientHeight() const { return d->Widget->height(); }
+void TForm::SetClientWidth(std::int32_t Value) {
+    d->Widget->resize(std::max(Value, 0), d->Widget->height());
+}
+void TForm::SetClientHeight(std::int32_t Value) {
+    d->Widget->resize(d->Widget->width(), std::max(Value, 0));
+}
+
+void TForm::SetCaption(const std::string& Value) {
+    d->Caption = Value;
+    d->Widget->setWindowTitle(QString::fromStdString(Value));
+}
+
+void TForm::SetVisible(bool Value) {
+    if (Value == d->Visible && Value == d->Widget->isVisible()) {
+        return;
+    }
+    QWidget* w = d->Widget;
+    if (Value) {
+        d->Visible = true;
+        if (OnShow) {
+            OnShow(this);
+        }
+        if (d->BorderStyle == TFormBorderStyle::bsDialog) {
+            w->setFixedSize(w->size());
+        }
+        if (d->Position == TPosition::poScreenCenter && !w->testAttribute(Qt::WA_Moved)) {
+            if (const QScreen* screen = w->screen()) {
+                const QRect area = screen->availableGeometry();
+                w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+            }
+        }
+        (void)w->winId(); // create the window so its shape is set before it is mapped
+        static_cast<FormWidget*>(w)->UpdateShape();
+        w->setWindowState(StatesFor(d->WindowState));
+        w->show();
+    } else {
+        d->Visible = false;
+        w->hide();
+    }
+}
+
+void TForm::Show() { SetVisible(true); }
+void TForm::Hide() { SetVisible(false); }
+void TForm::Close() { d->Widget->close(); }
+
+int TForm::ShowModal() {
+    ModalResult = mrNone;
+    d->InModal = true;
+    d->Widget->setWindowModality(Qt::ApplicationModal);
+    Show();
+    QEventLoop loop;
+    while (ModalResult == mrNone && d->Widget->isVisible()) {
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    d->InModal = false;
+    Hide();
+    return ModalResult == mrNone ? mrCancel : ModalResult;
+}
+
+TFormBorderStyle TForm::BorderStyle() const { return d->BorderStyle; }
+void TForm::SetBorderStyle(TFormBorderStyle Value) {
+    if (d->BorderStyle != Value) {
+        d->BorderStyle = Value;
+        ApplyFlags(*d);
+    }
+}
+TFormStyle TForm::FormStyle() const { return d->FormStyle; }
+void TForm::SetFormStyle(TFormStyle Value) {
+    if (d->FormStyle != Value) {
+        d->FormStyle = Value;
+        ApplyFlags(*d);
+    }
+}
+TWindowState TForm::WindowState() const { return d->WindowState; }
+void TForm::SetWindowState(TWindowState Value) {
+    if (d->WindowState != Value) {
+        d->WindowState = Value;
+        if (d->Widget->isVisible()) {
+            d->Widget->setWindowState(StatesFor(Value));
+        }
+    }
+}
+TPosition TForm::Position() const { return d->Position; }
+void TForm::SetPosition(TPosition Value) { d->Position = Value; }
+
+bool TForm::AlphaBlend() const { return d->AlphaBlend; }
+void TForm::SetAlphaBlend(bool Value) {
+    // On, the window is layered with one opacity for all of it and no colour
+    // key; off, it is no longer layered. Either way nothing is see-through.
+    d->AlphaBlend = Value;
+    d->ColorKeyed = false;
+    if (Value) {
+        d->ExStyle |= 0x80000;
+    } else {
+        d->ExStyle &= ~0x80000;
+    }
+    if (d->ShapeApplied) {
+        static_cast<FormWidget*>(d->Widget.data())->UpdateShape();
+    }
+    d->Widget->update();
+}
+std::uint8_t TForm::AlphaBlendValue() const { return d->AlphaBlendValue; }
+void TForm::SetAlphaBlendValue(std::uint8_t Value) { d->AlphaBlendValue = Value; }
+TPopupMenu* TForm::PopupMenu() const { return d->PopupMenu; }
+void TForm::SetPopupMenu(TPopupMenu* Value) { d->PopupMenu = Value; }
+
+void TForm::DoCreate() {
+    if (OnCreate) {
+        OnCreate(this);
+    }
+}
+
+void TForm::DoDestroy() {
+    if (OnDestroy) {
+        OnDestroy(this);
+    }
+}
+
+// ---- TApplication -----------------------------------------------------------
+
+namespace {
+TApplication TheApplication;
+} // namespace
+
+TApplication* const Application = &TheApplication;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() { DestroyForms(); }
+
+void TApplication::Initialize() {
+    if (QApplication::instance() != nullptr) {
+        return;
+    }
+    // Pixels are the program's unit: no scaling by the screen's density.
+    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    }
+    // The frame needs the X11 window system (under Wayland, through XWayland).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            throw Exception("No X display: set DISPLAY to run Vel 動画フレーム.");
+        }
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    static int argc = 1;
+    static std::string exe = ExeName();
+    static char* argv[] = {exe.data(), nullptr};
+    new QApplication(argc, argv); // lives until the process ends
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TApplication::SetTitle(const std::string& Value) {
+    FTitle = Value;
+    if (QCoreApplication::instance() != nullptr) {
+        QApplication::setApplicationDisplayName(QString::fromStdString(Value));
+    }
+}
+
+void TApplication::AddForm(TForm* Form) {
+    FForms.push_back(Form);
+    if (FMainForm == nullptr) {
+        FMainForm = Form;
+    }
+}
+
+void TApplication::Run() {
+    if (FMainForm == nullptr) {
+        return;
+    }
+    FMainForm->Show();
+    QApplication::exec();
+    DestroyForms();
+}
+
+void TApplication::DestroyForms() {
+    while (!FForms.empty()) {
+        TForm* form = FForms.back();
+        FForms.pop_back();
+        form->Hide();
+        Dispatch([&] { form->DoDestroy(); });
+        delete form;
+    }
+    FMainForm = nullptr;
+}
+
+std::string ExceptionReportText(const std::string& Message) {
+    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.') {
+        return Message + ".";
+    }
+    return Message;
+}
+
+void TApplication::ShowException(const Exception& E) {
+    const std::string text = ExceptionReportText(E.Message);
+    if (ShowBoxHook(TBoxKind::Exception, FTitle, text)) {
+        return;
+    }
+    if (QApplication::instance() == nullptr) {
+        fprintf(stderr, "%s: %s\n", FTitle.c_str(), text.c_str());
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(FTitle),
+                    QString::fromStdString(text), QMessageBox::Ok);
+    box.exec();
+}
+
+void TApplication::HandleException() {
+    try {
+        throw;
+    } catch (const EAbort&) {
+        // silent by design
+    } catch (const Exception& e) {
+        ShowException(e);
+    } catch (const std::exception& e) {
+        ShowException(Exception(e.what()));
+    } catch (...) {
+        ShowException(Exception(""));
+    }
+}
+
+std::string TApplication::ExeName() const {
+    char buffer[PATH_MAX + 1];
+    const ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (n <= 0) {
+        return {};
+    }
+    std::string path(buffer, static_cast<std::size_t>(n));
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        path = real;
+        free(real);
+    }
+    return path;
+}
+
+} // namespace vel

@@ -1,0 +1,74 @@
+#include "platform/Menus.h"
+
+#include "platform/Forms.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace vel {
+
+void TAction::Execute() {
+    if (OnExecute) {
+        OnExecute(this);
+    }
+}
+
+std::string TMenuItem::Caption() const { return Action != nullptr ? Action->Caption : FCaption; }
+
+void TMenuItem::Add(TMenuItem* Item) { FItems.push_back(Item); }
+
+void TMenuItem::Click() {
+    if (Action != nullptr) {
+        Action->Execute();
+    } else if (OnClick) {
+        OnClick(this);
+    }
+}
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(this)) {}
+
+namespace {
+
+void Fill(QMenu* Menu, const TMenuItem* Parent) {
+    for (int i = 0; i < Parent->Count(); ++i) {
+        TMenuItem* item = Parent->Items(i);
+        if (item->IsLine()) {
+            QAction* line = Menu->addSeparator();
+            line->setVisible(item->Visible);
+            continue;
+        }
+        const QString caption = QString::fromStdString(item->Caption());
+        QAction* action = nullptr;
+        if (item->Count() > 0) {
+            QMenu* sub = Menu->addMenu(caption);
+            Fill(sub, item);
+            action = sub->menuAction();
+        } else {
+            action = Menu->addAction(caption);
+            action->setData(QVariant::fromValue(static_cast<void*>(item)));
+        }
+        if (item->Checked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        action->setEnabled(item->Enabled);
+        action->setVisible(item->Visible);
+    }
+}
+
+} // namespace
+
+void TPopupMenu::Popup(std::int32_t X, std::int32_t Y) {
+    if (OnPopup) {
+        OnPopup(this);
+    }
+    QMenu menu;
+    Fill(&menu, FItems);
+    QAction* chosen = menu.exec(QPoint(X, Y));
+    if (chosen != nullptr && chosen->data().isValid()) {
+        auto* item = static_cast<TMenuItem*>(chosen->data().value<void*>());
+        Dispatch([&] { item->Click(); });
+    }
+}
+
+} // namespace vel

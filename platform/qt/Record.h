@@ -1,0 +1,72 @@
+// Internal to the platform layer: the record behind every control, and the Qt
+// widgets that show them.
+#pragma once
+
+#include "platform/Controls.h"
+#include "platform/Forms.h"
+
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace vel {
+
+class ControlWidget;
+
+struct TWindowRecord {
+    TControl* Control = nullptr;
+    bool IsForm = false;
+    QPointer<QWidget> Widget;
+
+    TControl* Parent = nullptr;
+    std::vector<TControl*> Children; // in stacking order, lowest first
+
+    // Bounds in the parent's client coordinates (child controls only).
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    bool Visible = true;
+    TColor Color = clBtnFace;
+    std::string Caption;
+    TFont Font;
+    bool ParentFont = true;
+    bool InheritingFont = false;
+    TCursor Cursor = TCursor::crDefault;
+    TAlign Align = TAlign::alNone;
+    TBiDiMode BiDiMode = TBiDiMode::bdLeftToRight;
+
+    // Forms only.
+    TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
+    TFormStyle FormStyle = TFormStyle::fsNormal;
+    TWindowState WindowState = TWindowState::wsNormal;
+    TPosition Position = TPosition::poDesigned;
+    bool AlphaBlend = false;
+    std::uint8_t AlphaBlendValue = 255;
+    TPopupMenu* PopupMenu = nullptr;
+    std::int32_t ExStyle = 0;
+    bool ColorKeyed = false;
+    TColor ColorKey = 0;
+    bool ShapeDirty = false;
+    bool ShapeApplied = false; // a shape is in force on the window
+    bool InModal = false;
+
+    // Marks the form's window shape for recomputation at the next turn of the loop.
+    void InvalidateShape();
+    // Repaints the control.
+    void Repaint() const;
+};
+
+// The record of the form that holds a control, or null when the control is on no form.
+TWindowRecord* FormRecordOf(const TControl* Control);
+
+// Applies a window shape (see-through where the region is empty), or removes it.
+void ApplyWindowShape(QWidget* Window, const QRegion* Region);
+
+// The Qt colour of a colour value, system colours resolved.
+QColor ToQColor(TColor Color);
+
+} // namespace vel

@@ -1,0 +1,49 @@
+// Internal: the Qt widgets behind controls and forms.
+#pragma once
+
+#include "platform/qt/Record.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace vel {
+
+// Mouse buttons as of the event being handled.
+extern Qt::MouseButtons CurrentMouseButtons;
+
+class ControlWidget : public QWidget {
+public:
+    ControlWidget(TWindowRecord* Record, QWidget* Parent);
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+
+    TWindowRecord* R;
+};
+
+class FormWidget : public ControlWidget {
+public:
+    explicit FormWidget(TWindowRecord* Record);
+    static const QEvent::Type ShapeEvent;
+
+    // Computes the colour-key shape now and sets it on the window (or removes it).
+    void UpdateShape();
+
+protected:
+    bool event(QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+};
+
+// Lays out the docked children of a control.
+void AlignChildren(TWindowRecord& Parent);
+
+} // namespace vel
