@@ -39,8 +39,7 @@ TAction* MakeAction(TFormFrame* Frame, TActionList* List, const char* Name, cons
     return action;
 }
 
-TMenuItem* MakeItem(TFormFrame* Frame, TMenuItem* Parent, const char* Name,
-                    const char* Caption) {
+TMenuItem* MakeItem(TFormFrame* Frame, TMenuItem* Parent, const char* Name, const char* Caption) {
     auto* item = new TMenuItem(Frame);
     item->Name = Name;
     item->SetCaption(Caption);
@@ -48,8 +47,7 @@ TMenuItem* MakeItem(TFormFrame* Frame, TMenuItem* Parent, const char* Name,
     return item;
 }
 
-TMenuItem* MakeActionItem(TFormFrame* Frame, TMenuItem* Parent, const char* Name,
-                          TAction* Action) {
+TMenuItem* MakeActionItem(TFormFrame* Frame, TMenuItem* Parent, const char* Name, TAction* Action) {
     TMenuItem* item = MakeItem(Frame, Parent, Name, "");
     item->Action = Action;
     return item;
@@ -90,12 +88,12 @@ TFormFrame::TFormFrame(TComponent* AOwner) : TForm(AOwner) {
     // Created in this order; docking places them by their stored bounds.
     PanelHoleTop = MakeStrip(this, PanelHole, "PanelHoleTop", TAlign::alTop, 0, 0, 276, 15,
                              TCursor::crSizeAll);
-    PanelHoleBottom = MakeStrip(this, PanelHole, "PanelHoleBottom", TAlign::alBottom,
-                                0, 196, 276, 5, TCursor::crVSplit);
+    PanelHoleBottom = MakeStrip(this, PanelHole, "PanelHoleBottom", TAlign::alBottom, 0, 196, 276,
+                                5, TCursor::crVSplit);
     PanelHoleLeft = MakeStrip(this, PanelHole, "PanelHoleLeft", TAlign::alLeft, 0, 20, 5, 176,
                               TCursor::crHSplit);
-    PanelHoleRight = MakeStrip(this, PanelHole, "PanelHoleRight", TAlign::alRight,
-                               271, 20, 5, 176, TCursor::crHSplit);
+    PanelHoleRight = MakeStrip(this, PanelHole, "PanelHoleRight", TAlign::alRight, 271, 20, 5, 176,
+                               TCursor::crHSplit);
     PanelHoleTopA = MakeStrip(this, PanelHole, "PanelHoleTopA", TAlign::alTop, 0, 15, 276, 5,
                               TCursor::crVSplit);
 

@@ -10,12 +10,14 @@ THolePlacement DefaultHolePlacement(std::int32_t OuterWidth, std::int32_t OuterH
             OuterWidth * 70 / 100};
 }
 
-std::string SettingsFilePath(const std::string& ExeName) { return ChangeFileExt(ExeName, ".ini"); }
+std::string SettingsFilePath(const std::string& ExeName) {
+    return ChangeFileExt(ExeName, ".ini");
+}
 
 void TFormFrame::FormCreate(TObject* /*Sender*/) {
     // Anchors start at (0, 0) until the first press on their strip.
-    for (TPanel* strip : {PanelHoleTop, PanelHoleTopA, PanelHoleBottom, PanelHoleRight,
-                          PanelHoleLeft}) {
+    for (TPanel* strip :
+         {PanelHoleTop, PanelHoleTopA, PanelHoleBottom, PanelHoleRight, PanelHoleLeft}) {
         FAnchors.push_back(std::make_unique<DragAnchor>());
         strip->Tag = reinterpret_cast<std::intptr_t>(FAnchors.back().get());
     }
@@ -35,7 +37,8 @@ void TFormFrame::FormShow(TObject* /*Sender*/) {
                        "Windows2000ではない可能性があります。",
                        TMsgDlgType::mtError, mbOK, 0);
         }
-        SetWindowLongA(Handle(), GWL_EXSTYLE, GetWindowLongA(Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
+        SetWindowLongA(Handle(), GWL_EXSTYLE,
+                       GetWindowLongA(Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
         if (SetLayeredAttributesProc != nullptr) {
             SetLayeredAttributesProc(Handle(), HoleColorKey, 255, LWA_COLORKEY);
         }

@@ -2,9 +2,9 @@
 // click-through hole that the user moves and resizes by its strips.
 #pragma once
 
-#include "platform/Menus.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/Menus.h"
 #include "platform/WinApi.h"
 
 #include <memory>

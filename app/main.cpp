@@ -1,3 +1,5 @@
 #include "app/Entry.h"
 
-int main() { return vel::RunGuarded(vel::StartUp); }
+int main() {
+    return vel::RunGuarded(vel::StartUp);
+}

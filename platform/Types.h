@@ -58,7 +58,12 @@ enum class TAlign : std::int32_t {
     alClient = 5,
     alCustom = 6
 };
-enum class TFormStyle : std::int32_t { fsNormal = 0, fsMDIChild = 1, fsMDIForm = 2, fsStayOnTop = 3 };
+enum class TFormStyle : std::int32_t {
+    fsNormal = 0,
+    fsMDIChild = 1,
+    fsMDIForm = 2,
+    fsStayOnTop = 3
+};
 enum class TWindowState : std::int32_t { wsNormal = 0, wsMinimized = 1, wsMaximized = 2 };
 enum class TFormBorderStyle : std::int32_t {
     bsNone = 0,
@@ -118,8 +123,8 @@ public:
 };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift,
-                                       int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 // Binds a member handler of an object to an event, as the form definition does.

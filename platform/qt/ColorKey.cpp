@@ -66,7 +66,8 @@ CaptionMask RenderMask(const QString& Text, const QFont& Font) {
             }
         }
     }
-    mask.Glyphs = QRegion(QBitmap::fromImage(bits)).translated(area.left(), area.top() + fm.ascent());
+    mask.Glyphs =
+        QRegion(QBitmap::fromImage(bits)).translated(area.left(), area.top() + fm.ascent());
     return mask;
 }
 
@@ -112,10 +113,11 @@ QPoint CaptionOrigin(int W, int H, QSize Box) {
 
 namespace {
 
-bool IsKey(TColor Color, QRgb Key) { return (ToQColor(Color).rgb() & 0xFFFFFFU) == Key; }
+bool IsKey(TColor Color, QRgb Key) {
+    return (ToQColor(Color).rgb() & 0xFFFFFFU) == Key;
+}
 
-void AddControl(const TWindowRecord& r, QPoint Origin, const QRect& Clip, QRegion& Out,
-                QRgb Key) {
+void AddControl(const TWindowRecord& r, QPoint Origin, const QRect& Clip, QRegion& Out, QRgb Key) {
     if (!r.Visible) {
         return;
     }

@@ -83,7 +83,9 @@ void TFont::SetHeight(std::int32_t Value) {
         Changed();
     }
 }
-void TFont::SetSize(std::int32_t Value) { SetHeight(-MulDiv(Value, DesignPixelsPerInch, 72)); }
+void TFont::SetSize(std::int32_t Value) {
+    SetHeight(-MulDiv(Value, DesignPixelsPerInch, 72));
+}
 void TFont::SetStyle(TFontStyles Value) {
     if (FStyle != Value) {
         FStyle = Value;
@@ -277,7 +279,9 @@ TShiftState ToShift(const QMouseEvent* Event) {
     return s;
 }
 
-QPoint Pos(const QMouseEvent* Event) { return Event->position().toPoint(); }
+QPoint Pos(const QMouseEvent* Event) {
+    return Event->position().toPoint();
+}
 
 } // namespace
 
@@ -399,7 +403,9 @@ TControl::~TControl() {
     delete d->Widget.data();
 }
 
-TControl* TControl::Parent() const { return d->Parent; }
+TControl* TControl::Parent() const {
+    return d->Parent;
+}
 
 void TControl::SetParent(TControl* AParent) {
     if (d->Parent == AParent) {
@@ -428,18 +434,30 @@ void TControl::SetParent(TControl* AParent) {
 }
 
 // A form's bounds are those of its whole window, frame included.
-std::int32_t TControl::Left() const { return d->IsForm ? d->Widget->frameGeometry().x() : d->Left; }
-std::int32_t TControl::Top() const { return d->IsForm ? d->Widget->frameGeometry().y() : d->Top; }
+std::int32_t TControl::Left() const {
+    return d->IsForm ? d->Widget->frameGeometry().x() : d->Left;
+}
+std::int32_t TControl::Top() const {
+    return d->IsForm ? d->Widget->frameGeometry().y() : d->Top;
+}
 std::int32_t TControl::Width() const {
     return d->IsForm ? d->Widget->frameGeometry().width() : d->Width;
 }
 std::int32_t TControl::Height() const {
     return d->IsForm ? d->Widget->frameGeometry().height() : d->Height;
 }
-void TControl::SetLeft(std::int32_t Value) { SetBounds(Value, Top(), Width(), Height()); }
-void TControl::SetTop(std::int32_t Value) { SetBounds(Left(), Value, Width(), Height()); }
-void TControl::SetWidth(std::int32_t Value) { SetBounds(Left(), Top(), Value, Height()); }
-void TControl::SetHeight(std::int32_t Value) { SetBounds(Left(), Top(), Width(), Value); }
+void TControl::SetLeft(std::int32_t Value) {
+    SetBounds(Value, Top(), Width(), Height());
+}
+void TControl::SetTop(std::int32_t Value) {
+    SetBounds(Left(), Value, Width(), Height());
+}
+void TControl::SetWidth(std::int32_t Value) {
+    SetBounds(Left(), Top(), Value, Height());
+}
+void TControl::SetHeight(std::int32_t Value) {
+    SetBounds(Left(), Top(), Width(), Value);
+}
 
 void TControl::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
                          std::int32_t AHeight) {
@@ -467,7 +485,9 @@ TRect TControl::BoundsRect() const {
     return {d->Left, d->Top, d->Left + d->Width, d->Top + d->Height};
 }
 
-TRect TControl::ClientRect() const { return {0, 0, d->Width, d->Height}; }
+TRect TControl::ClientRect() const {
+    return {0, 0, d->Width, d->Height};
+}
 
 TPoint TControl::ClientToScreen(TPoint Point) const {
     const QPoint p = d->Widget->mapToGlobal(QPoint(Point.X, Point.Y));
@@ -479,7 +499,9 @@ TPoint TControl::ScreenToClient(TPoint Point) const {
     return {p.x(), p.y()};
 }
 
-bool TControl::Visible() const { return d->Visible; }
+bool TControl::Visible() const {
+    return d->Visible;
+}
 
 void TControl::SetVisible(bool Value) {
     if (d->Visible == Value) {
@@ -493,7 +515,9 @@ void TControl::SetVisible(bool Value) {
     d->InvalidateShape();
 }
 
-TColor TControl::Color() const { return d->Color; }
+TColor TControl::Color() const {
+    return d->Color;
+}
 
 void TControl::SetColor(TColor Value) {
     if (d->Color != Value) {
@@ -503,7 +527,9 @@ void TControl::SetColor(TColor Value) {
     }
 }
 
-const std::string& TControl::Caption() const { return d->Caption; }
+const std::string& TControl::Caption() const {
+    return d->Caption;
+}
 
 void TControl::SetCaption(const std::string& Value) {
     if (d->Caption != Value) {
@@ -513,8 +539,12 @@ void TControl::SetCaption(const std::string& Value) {
     }
 }
 
-TFont* TControl::Font() const { return &d->Font; }
-bool TControl::ParentFont() const { return d->ParentFont; }
+TFont* TControl::Font() const {
+    return &d->Font;
+}
+bool TControl::ParentFont() const {
+    return d->ParentFont;
+}
 
 void TControl::SetParentFont(bool Value) {
     d->ParentFont = Value;
@@ -525,7 +555,9 @@ void TControl::SetParentFont(bool Value) {
     }
 }
 
-TCursor TControl::Cursor() const { return d->Cursor; }
+TCursor TControl::Cursor() const {
+    return d->Cursor;
+}
 
 void TControl::SetCursor(TCursor Value) {
     if (d->Cursor != Value) {
@@ -534,7 +566,9 @@ void TControl::SetCursor(TCursor Value) {
     }
 }
 
-TAlign TControl::Align() const { return d->Align; }
+TAlign TControl::Align() const {
+    return d->Align;
+}
 
 void TControl::SetAlign(TAlign Value) {
     if (d->Align != Value) {
@@ -545,12 +579,18 @@ void TControl::SetAlign(TAlign Value) {
     }
 }
 
-TBiDiMode TControl::BiDiMode() const { return d->BiDiMode; }
+TBiDiMode TControl::BiDiMode() const {
+    return d->BiDiMode;
+}
 // Right-to-left reading order changes a caption only under a right-to-left
 // locale; the program's captions are Japanese, so the mode is kept as set.
-void TControl::SetBiDiMode(TBiDiMode Value) { d->BiDiMode = Value; }
+void TControl::SetBiDiMode(TBiDiMode Value) {
+    d->BiDiMode = Value;
+}
 
-HWND TControl::Handle() const { return d.get(); }
+HWND TControl::Handle() const {
+    return d.get();
+}
 
 TForm* TControl::ParentForm() const {
     TWindowRecord* form = FormRecordOf(this);

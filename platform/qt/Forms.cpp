@@ -158,7 +158,9 @@ TForm::TForm(TComponent* AOwner) : TControl(AOwner, Kind::Form) {
     d->Widget->resize(0, 0);
 }
 
-TForm::~TForm() { DestroyComponents(); }
+TForm::~TForm() {
+    DestroyComponents();
+}
 
 void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
                       std::int32_t AHeight) {
@@ -175,9 +177,15 @@ void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth
     }
 }
 
-TRect TForm::ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
-std::int32_t TForm::ClientWidth() const { return d->Widget->width(); }
-std::int32_t TForm::ClientHeight() const { return d->Widget->height(); }
+TRect TForm::ClientRect() const {
+    return {0, 0, ClientWidth(), ClientHeight()};
+}
+std::int32_t TForm::ClientWidth() const {
+    return d->Widget->width();
+}
+std::int32_t TForm::ClientHeight() const {
+    return d->Widget->height();
+}
 void TForm::SetClientWidth(std::int32_t Value) {
     d->Widget->resize(std::max(Value, 0), d->Widget->height());
 }
@@ -219,9 +227,15 @@ void TForm::SetVisible(bool Value) {
     }
 }
 
-void TForm::Show() { SetVisible(true); }
-void TForm::Hide() { SetVisible(false); }
-void TForm::Close() { d->Widget->close(); }
+void TForm::Show() {
+    SetVisible(true);
+}
+void TForm::Hide() {
+    SetVisible(false);
+}
+void TForm::Close() {
+    d->Widget->close();
+}
 
 int TForm::ShowModal() {
     ModalResult = mrNone;
@@ -237,21 +251,27 @@ int TForm::ShowModal() {
     return ModalResult == mrNone ? mrCancel : ModalResult;
 }
 
-TFormBorderStyle TForm::BorderStyle() const { return d->BorderStyle; }
+TFormBorderStyle TForm::BorderStyle() const {
+    return d->BorderStyle;
+}
 void TForm::SetBorderStyle(TFormBorderStyle Value) {
     if (d->BorderStyle != Value) {
         d->BorderStyle = Value;
         ApplyFlags(*d);
     }
 }
-TFormStyle TForm::FormStyle() const { return d->FormStyle; }
+TFormStyle TForm::FormStyle() const {
+    return d->FormStyle;
+}
 void TForm::SetFormStyle(TFormStyle Value) {
     if (d->FormStyle != Value) {
         d->FormStyle = Value;
         ApplyFlags(*d);
     }
 }
-TWindowState TForm::WindowState() const { return d->WindowState; }
+TWindowState TForm::WindowState() const {
+    return d->WindowState;
+}
 void TForm::SetWindowState(TWindowState Value) {
     if (d->WindowState != Value) {
         d->WindowState = Value;
@@ -260,10 +280,16 @@ void TForm::SetWindowState(TWindowState Value) {
         }
     }
 }
-TPosition TForm::Position() const { return d->Position; }
-void TForm::SetPosition(TPosition Value) { d->Position = Value; }
+TPosition TForm::Position() const {
+    return d->Position;
+}
+void TForm::SetPosition(TPosition Value) {
+    d->Position = Value;
+}
 
-bool TForm::AlphaBlend() const { return d->AlphaBlend; }
+bool TForm::AlphaBlend() const {
+    return d->AlphaBlend;
+}
 void TForm::SetAlphaBlend(bool Value) {
     // On, the window is layered with one opacity for all of it and no colour
     // key; off, it is no longer layered. Either way nothing is see-through.
@@ -279,10 +305,18 @@ void TForm::SetAlphaBlend(bool Value) {
     }
     d->Widget->update();
 }
-std::uint8_t TForm::AlphaBlendValue() const { return d->AlphaBlendValue; }
-void TForm::SetAlphaBlendValue(std::uint8_t Value) { d->AlphaBlendValue = Value; }
-TPopupMenu* TForm::PopupMenu() const { return d->PopupMenu; }
-void TForm::SetPopupMenu(TPopupMenu* Value) { d->PopupMenu = Value; }
+std::uint8_t TForm::AlphaBlendValue() const {
+    return d->AlphaBlendValue;
+}
+void TForm::SetAlphaBlendValue(std::uint8_t Value) {
+    d->AlphaBlendValue = Value;
+}
+TPopupMenu* TForm::PopupMenu() const {
+    return d->PopupMenu;
+}
+void TForm::SetPopupMenu(TPopupMenu* Value) {
+    d->PopupMenu = Value;
+}
 
 void TForm::DoCreate() {
     if (OnCreate) {
@@ -306,7 +340,9 @@ TApplication* const Application = &TheApplication;
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-TApplication::~TApplication() { DestroyForms(); }
+TApplication::~TApplication() {
+    DestroyForms();
+}
 
 void TApplication::Initialize() {
     if (QApplication::instance() != nullptr) {
@@ -341,6 +377,8 @@ void TApplication::AddForm(TForm* Form) {
     FForms.push_back(Form);
     if (FMainForm == nullptr) {
         FMainForm = Form;
+        // The main window gets its window at once.
+        (void)Form->Record()->Widget->winId();
     }
 }
 

@@ -13,9 +13,13 @@ void TAction::Execute() {
     }
 }
 
-std::string TMenuItem::Caption() const { return Action != nullptr ? Action->Caption : FCaption; }
+std::string TMenuItem::Caption() const {
+    return Action != nullptr ? Action->Caption : FCaption;
+}
 
-void TMenuItem::Add(TMenuItem* Item) { FItems.push_back(Item); }
+void TMenuItem::Add(TMenuItem* Item) {
+    FItems.push_back(Item);
+}
 
 void TMenuItem::Click() {
     if (Action != nullptr) {

@@ -176,8 +176,9 @@ void ApplyWindowShape(QWidget* Window, const QRegion* Region) {
                              static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
         }
         // An empty list leaves nothing drawn and nothing taking input.
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
-                             window, 0, 0, static_cast<uint32_t>(rects.size()), rects.data());
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                             XCB_CLIP_ORDERING_YX_BANDED, window, 0, 0,
+                             static_cast<uint32_t>(rects.size()), rects.data());
     }
     // Qt does not flush this request itself; an idle frame would never send it.
     xcb_flush(c);
