@@ -370,8 +370,21 @@ TControl::TControl(TComponent* AOwner, Kind AKind)
     : TComponent(AOwner), d(std::make_unique<TWindowRecord>()) {
     d->Control = this;
     d->IsForm = AKind == Kind::Form;
-    if (!d->IsForm) {
+    switch (AKind) {
+    case Kind::Form:
+        break; // the form makes its own
+    case Kind::Panel:
         d->Widget = new ControlWidget(d.get(), nullptr);
+        break;
+    case Kind::Label:
+        d->Widget = NewLabelWidget(d.get());
+        break;
+    case Kind::Button:
+        d->Widget = NewButtonWidget(d.get());
+        break;
+    case Kind::Image:
+        d->Widget = NewImageWidget(d.get());
+        break;
     }
     d->Font.OnChange = [r = d.get()] {
         if (!r->InheritingFont) {
@@ -441,10 +454,10 @@ std::int32_t TControl::Top() const {
     return d->IsForm ? d->Widget->frameGeometry().y() : d->Top;
 }
 std::int32_t TControl::Width() const {
-    return d->IsForm ? d->Widget->frameGeometry().width() : d->Width;
+    return d->IsForm ? OuterGeometry(*d).width() : d->Width;
 }
 std::int32_t TControl::Height() const {
-    return d->IsForm ? d->Widget->frameGeometry().height() : d->Height;
+    return d->IsForm ? OuterGeometry(*d).height() : d->Height;
 }
 void TControl::SetLeft(std::int32_t Value) {
     SetBounds(Value, Top(), Width(), Height());

@@ -4,14 +4,18 @@
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/Hooks.h"
 #include "platform/qt/Widgets.h"
+#include "platform/qt/X11.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <unistd.h>
@@ -19,6 +23,38 @@
 namespace vel {
 
 // ---- the form's widget ------------------------------------------------------
+
+namespace {
+
+TButton* DefaultButtonIn(const TWindowRecord& R) {
+    for (TControl* child : R.Children) {
+        auto* button = dynamic_cast<TButton*>(child);
+        if (button != nullptr && button->Default() && child->Record()->Widget->isVisible()) {
+            return button;
+        }
+        if (TButton* inner = DefaultButtonIn(*child->Record())) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
+
+// How long the first show of a form waits for the window manager to tell the
+// size of the frame it will put around the window.
+constexpr std::chrono::milliseconds FrameExtentsDeadline{250};
+
+} // namespace
+
+QRect OuterGeometry(const TWindowRecord& R) {
+    const QWidget* w = R.Widget;
+    QRect g = w->frameGeometry();
+    if (!w->isVisible() && g.size() == w->size()) {
+        // Not mapped: Qt knows no frame yet, the window manager told us before.
+        g.setWidth(w->width() + R.FrameLeft + R.FrameRight);
+        g.setHeight(w->height() + R.FrameTop + R.FrameBottom);
+    }
+    return g;
+}
 
 const QEvent::Type FormWidget::ShapeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -64,6 +100,18 @@ void FormWidget::closeEvent(QCloseEvent* Event) {
     }
 }
 
+void FormWidget::keyPressEvent(QKeyEvent* Event) {
+    // Enter that no button took chooses the form's default button.
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+        if (TButton* button = DefaultButtonIn(*R)) {
+            Dispatch([button] { button->Click(); });
+            Event->accept();
+            return;
+        }
+    }
+    ControlWidget::keyPressEvent(Event);
+}
+
 void FormWidget::contextMenuEvent(QContextMenuEvent* Event) {
     if (R->PopupMenu != nullptr) {
         const QPoint p = Event->globalPos();
@@ -92,6 +140,31 @@ void FormWidget::changeEvent(QEvent* Event) {
 // ---- TForm ------------------------------------------------------------------
 
 namespace {
+
+void CollectControls(const TWindowRecord& R, std::vector<TControl*>& Out) {
+    for (TControl* child : R.Children) {
+        Out.push_back(child);
+        CollectControls(*child->Record(), Out);
+    }
+}
+
+// Chains the form's focusable controls in their tab order.
+void ApplyTabOrder(const TWindowRecord& R) {
+    std::vector<TControl*> all;
+    CollectControls(R, all);
+    std::vector<TControl*> chain;
+    for (TControl* c : all) {
+        if ((c->Record()->Widget->focusPolicy() & Qt::TabFocus) != 0) {
+            chain.push_back(c);
+        }
+    }
+    std::stable_sort(chain.begin(), chain.end(), [](TControl* A, TControl* B) {
+        return A->Record()->TabOrder < B->Record()->TabOrder;
+    });
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1]->Record()->Widget, chain[i]->Record()->Widget);
+    }
+}
 
 Qt::WindowFlags FlagsFor(const TWindowRecord& R) {
     Qt::WindowFlags flags;
@@ -129,24 +202,29 @@ Qt::WindowStates StatesFor(TWindowState State) {
     }
 }
 
-// Sets the window flags and keeps a shown window shown where it was.
+// Sets the window flags. A window that exists is changed in place: it is
+// neither destroyed nor unmapped nor moved, so it keeps its place, its state
+// and its colour-key shape. Qt's own record of the flags follows.
 void ApplyFlags(TWindowRecord& R) {
     QWidget* w = R.Widget;
     const Qt::WindowFlags flags = FlagsFor(R);
     if (w->windowFlags() == flags) {
         return;
     }
-    const bool shown = w->isVisible();
-    const QPoint pos = w->pos();
-    const QSize size = w->size();
-    w->setWindowFlags(flags);
-    if (shown) {
-        w->move(pos);
-        w->resize(size);
-        w->show();
-        R.ShapeApplied = false;
-        R.InvalidateShape();
+    if (!w->testAttribute(Qt::WA_WState_Created) || w->windowHandle() == nullptr) {
+        w->setWindowFlags(flags); // no window yet: Qt applies them when it makes one
+        return;
     }
+    const bool above = (w->windowFlags() & Qt::WindowStaysOnTopHint) != 0;
+    w->overrideWindowFlags(flags);
+    // Rewrites the decoration hints and the window type on the existing window.
+    w->windowHandle()->setFlags(flags);
+    const bool nowAbove = (flags & Qt::WindowStaysOnTopHint) != 0;
+    if (above != nowAbove && w->isVisible()) {
+        // The window manager owns the state of a mapped window: ask it.
+        SetNetWmState(w, nowAbove, "_NET_WM_STATE_ABOVE");
+    }
+    R.InvalidateShape();
 }
 
 } // namespace
@@ -165,7 +243,7 @@ TForm::~TForm() {
 void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
                       std::int32_t AHeight) {
     QWidget* w = d->Widget;
-    const QRect frame = w->frameGeometry();
+    const QRect frame = OuterGeometry(*d);
     const int dw = frame.width() - w->width();
     const int dh = frame.height() - w->height();
     if (ALeft != frame.x() || ATop != frame.y()) {
@@ -205,6 +283,17 @@ void TForm::SetVisible(bool Value) {
     QWidget* w = d->Widget;
     if (Value) {
         d->Visible = true;
+        if (!d->EverShown) {
+            d->EverShown = true;
+            // Under a window manager the outer size includes its frame, which
+            // is known before the first map only when asked for.
+            if (const auto frame = RequestFrameExtents(w, FrameExtentsDeadline)) {
+                d->FrameLeft = frame->left();
+                d->FrameTop = frame->top();
+                d->FrameRight = frame->right();
+                d->FrameBottom = frame->bottom();
+            }
+        }
         if (OnShow) {
             OnShow(this);
         }
@@ -220,7 +309,11 @@ void TForm::SetVisible(bool Value) {
         (void)w->winId(); // create the window so its shape is set before it is mapped
         static_cast<FormWidget*>(w)->UpdateShape();
         w->setWindowState(StatesFor(d->WindowState));
+        ApplyTabOrder(*d);
         w->show();
+        if (d->ActiveControl != nullptr && d->ActiveControl->Record()->Widget != nullptr) {
+            d->ActiveControl->Record()->Widget->setFocus(Qt::ActiveWindowFocusReason);
+        }
     } else {
         d->Visible = false;
         w->hide();
@@ -310,6 +403,15 @@ std::uint8_t TForm::AlphaBlendValue() const {
 }
 void TForm::SetAlphaBlendValue(std::uint8_t Value) {
     d->AlphaBlendValue = Value;
+}
+TControl* TForm::ActiveControl() const {
+    return d->ActiveControl;
+}
+void TForm::SetActiveControl(TControl* Value) {
+    d->ActiveControl = Value;
+    if (Value != nullptr && d->Widget->isVisible()) {
+        Value->Record()->Widget->setFocus(Qt::OtherFocusReason);
+    }
 }
 TPopupMenu* TForm::PopupMenu() const {
     return d->PopupMenu;

@@ -39,9 +39,15 @@ protected:
     bool event(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
 };
+
+// The widgets of labels, buttons and images.
+QWidget* NewLabelWidget(TWindowRecord* Record);
+QWidget* NewButtonWidget(TWindowRecord* Record);
+QWidget* NewImageWidget(TWindowRecord* Record);
 
 // Lays out the docked children of a control.
 void AlignChildren(TWindowRecord& Parent);
