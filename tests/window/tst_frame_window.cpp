@@ -214,9 +214,9 @@ private slots:
             QVERIFY2(WaitFor([&] { return !(popups = ShownPopups()).empty(); }), c.Name);
             QCOMPARE(popups.size(), std::size_t{1});
             const std::optional<Rect> menu = Server->Geometry(popups[0]);
-            QVERIFY2(menu && menu->X == c.At.X && menu->Y == c.At.Y,
-                     (std::string(c.Name) + ": menu at " + ToString(menu.value_or(Rect{})))
-                         .c_str());
+            QVERIFY2(
+                menu && menu->X == c.At.X && menu->Y == c.At.Y,
+                (std::string(c.Name) + ": menu at " + ToString(menu.value_or(Rect{}))).c_str());
             Server->Key("Escape");
             QVERIFY2(WaitFor([&] { return ShownPopups().empty(); }), c.Name);
         }
@@ -234,9 +234,9 @@ private slots:
         Server->SendDeleteWindow(Program->Frame());
         const std::optional<int> code = Program->WaitExit();
         QVERIFY2(code.has_value(), "still running after WM_DELETE_WINDOW");
-        QVERIFY2(*code == 0, ("exit code " + std::to_string(*code) + "; output:\n" +
-                              Program->Output())
-                                 .c_str());
+        QVERIFY2(
+            *code == 0,
+            ("exit code " + std::to_string(*code) + "; output:\n" + Program->Output()).c_str());
         QVERIFY(!Server->Exists(Program->Frame()));
     }
 };

@@ -14,7 +14,8 @@ private slots:
         const std::optional<int> code = program.WaitExit();
         QVERIFY2(code.has_value(), "still running with no display");
         const std::string output = program.Output();
-        QVERIFY2(*code == 0, ("exit code " + std::to_string(*code) + "; output:\n" + output).c_str());
+        QVERIFY2(*code == 0,
+                 ("exit code " + std::to_string(*code) + "; output:\n" + output).c_str());
         QVERIFY2(output.find("DISPLAY") != std::string::npos, output.c_str());
         // No settings file appears: nothing was shown, so nothing is saved.
         QVERIFY(!std::filesystem::exists(program.SettingsPath()));

@@ -55,8 +55,8 @@ PropertyValue ReadProperty(Display* Dpy, Window W, Atom Property) {
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(Dpy, W, Property, 0, 1 << 20, False, AnyPropertyType, &v.Type,
-                           &v.Format, &count, &after, &data) != Success) {
+    if (XGetWindowProperty(Dpy, W, Property, 0, 1 << 20, False, AnyPropertyType, &v.Type, &v.Format,
+                           &count, &after, &data) != Success) {
         return {};
     }
     if (data != nullptr) {
@@ -84,7 +84,13 @@ XServer::XServer(const XServerOptions& Options) : FOptions(Options) {
     XSetErrorHandler(IgnoreErrors);
     FFolder = MakeTempFolder("velframe-x-");
     try {
-        StartXvfb();
+        if (FOptions.Display.empty()) {
+            StartXvfb();
+        } else {
+            Connect(FOptions.Display);
+            FOptions.Width = DisplayWidth(FDisplay, DefaultScreen(FDisplay));
+            FOptions.Height = DisplayHeight(FDisplay, DefaultScreen(FDisplay));
+        }
         PaintRoot(FOptions.RootColor);
         if (FOptions.WindowManager) {
             StartWindowManager();
@@ -117,8 +123,8 @@ void XServer::StartXvfb() {
     if (pipe2(fds, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
-    const std::string screen = std::to_string(FOptions.Width) + "x" +
-                               std::to_string(FOptions.Height) + "x24";
+    const std::string screen =
+        std::to_string(FOptions.Width) + "x" + std::to_string(FOptions.Height) + "x24";
     FXvfb = std::make_unique<Process>(
         std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset",
                                  "-nolisten", "tcp", "-screen", "0", screen},
@@ -146,25 +152,28 @@ void XServer::StartXvfb() {
                                  ")");
     }
     number.pop_back();
-    FDisplayName = ":" + number;
+    Connect(":" + number);
+}
+
+void XServer::Connect(const std::string& Name) {
+    FDisplayName = Name;
     FDisplay = XOpenDisplay(FDisplayName.c_str());
     if (FDisplay == nullptr) {
-        throw std::runtime_error("cannot connect to Xvfb on " + FDisplayName);
+        throw std::runtime_error("cannot connect to the X server on " + FDisplayName);
     }
     int event = 0;
     int error = 0;
     int major = 0;
     int minor = 0;
     if (!XTestQueryExtension(FDisplay, &event, &error, &major, &minor)) {
-        throw std::runtime_error("Xvfb has no XTEST extension");
+        throw std::runtime_error("the X server has no XTEST extension");
     }
 }
 
 void XServer::StartWindowManager() {
     Environment env = WithVariable(CurrentEnvironment(), "DISPLAY", FDisplayName);
-    FWindowManager = std::make_unique<Process>(
-        std::vector<std::string>{"openbox", "--sm-disable"}, env,
-        (FFolder / "openbox.log").string());
+    FWindowManager = std::make_unique<Process>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                               env, (FFolder / "openbox.log").string());
     // A window manager announces itself by a check window that names itself.
     const Atom check = Intern("_NET_SUPPORTING_WM_CHECK");
     const bool managing = WaitFor([&] {
@@ -406,8 +415,8 @@ bool XServer::IsShaped(Window W) const {
     unsigned h = 0;
     unsigned cw = 0;
     unsigned ch = 0;
-    if (W == 0 || !XShapeQueryExtents(FDisplay, W, &bounding, &x, &y, &w, &h, &clip, &cx, &cy,
-                                      &cw, &ch)) {
+    if (W == 0 ||
+        !XShapeQueryExtents(FDisplay, W, &bounding, &x, &y, &w, &h, &clip, &cx, &cy, &cw, &ch)) {
         return false;
     }
     return bounding;

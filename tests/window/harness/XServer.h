@@ -63,8 +63,11 @@ struct Image {
 struct XServerOptions {
     int Width = 1024;
     int Height = 768;
-    Rgb RootColor = 0x2E8B57; // a colour the program never paints
+    Rgb RootColor = 0x2E8B57;   // a colour the program never paints
     bool WindowManager = false; // start openbox and wait until it manages windows
+    // When set, connect to this running display instead of starting Xvfb (its
+    // screen size is then the display's own); nothing is started or stopped.
+    std::string Display;
 };
 
 class XServer {
@@ -111,8 +114,8 @@ public:
     // The first client whose WM_CLASS instance or class equals Class (ignoring
     // case) and whose title is Title; Pid, when given, must match _NET_WM_PID.
     [[nodiscard]] XWindow FindClient(const std::string& Class, const std::string& Title,
-                                    pid_t Pid = 0) const;
-    [[nodiscard]] std::string Title(XWindow W) const;  // _NET_WM_NAME, else WM_NAME
+                                     pid_t Pid = 0) const;
+    [[nodiscard]] std::string Title(XWindow W) const;   // _NET_WM_NAME, else WM_NAME
     [[nodiscard]] std::string WmClass(XWindow W) const; // "instance/class"
     [[nodiscard]] bool Exists(XWindow W) const;
     // Mapped, and so are all its ancestors.
@@ -132,6 +135,7 @@ public:
 
 private:
     void StartXvfb();
+    void Connect(const std::string& Name);
     void StartWindowManager();
     void Shutdown();
     XServerOptions FOptions;
