@@ -469,10 +469,9 @@ void TApplication::Initialize() {
 }
 
 void TApplication::SetTitle(const std::string& Value) {
+    // Kept for the error report only: as Qt's display name it would be
+    // appended to the caption of every other window, the about box's among them.
     FTitle = Value;
-    if (QCoreApplication::instance() != nullptr) {
-        QApplication::setApplicationDisplayName(QString::fromStdString(Value));
-    }
 }
 
 void TApplication::AddForm(TForm* Form) {
