@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELFRAME_SANITIZE=OFF \
       -DVELFRAME_TESTS=OFF -DVELFRAME_BENCH=ON >/dev/null
-cmake --build build/bench --target velframe minimal_qt bench_startup bench_colorkey bench_idle
+cmake --build build/bench --target velframe minimal_qt bench_startup bench_colorkey bench_idle bench_version
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -38,3 +38,5 @@ echo
 build/bench/bench/bench_colorkey
 echo
 build/bench/bench/bench_idle "${IDLE_SECONDS:-10}"
+echo
+build/bench/bench/bench_version

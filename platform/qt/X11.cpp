@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -21,8 +22,13 @@ xcb_connection_t* Connection() {
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-xcb_atom_t Atom(xcb_connection_t* C, const char* Name) {
+std::map<std::string, xcb_atom_t>& AtomCache() {
     static std::map<std::string, xcb_atom_t> cache;
+    return cache;
+}
+
+xcb_atom_t Atom(xcb_connection_t* C, const char* Name) {
+    auto& cache = AtomCache();
     const auto it = cache.find(Name);
     if (it != cache.end()) {
         return it->second;
@@ -35,6 +41,23 @@ xcb_atom_t Atom(xcb_connection_t* C, const char* Name) {
         cache[Name] = atom;
     }
     return atom;
+}
+
+// Asks for several names at once and caches their atoms.
+void InternAll(xcb_connection_t* C, std::initializer_list<const char*> Names) {
+    std::vector<std::pair<const char*, xcb_intern_atom_cookie_t>> pending;
+    for (const char* name : Names) {
+        if (AtomCache().count(name) == 0) {
+            pending.emplace_back(
+                name, xcb_intern_atom(C, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+        }
+    }
+    for (const auto& [name, cookie] : pending) {
+        if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(C, cookie, nullptr)) {
+            AtomCache()[name] = reply->atom;
+            std::free(reply);
+        }
+    }
 }
 
 xcb_window_t RootOf(xcb_connection_t* C, xcb_window_t Window) {
@@ -125,6 +148,8 @@ std::optional<QMargins> RequestFrameExtents(QWidget* Window, std::chrono::millis
         return std::nullopt;
     }
     const auto window = static_cast<xcb_window_t>(Window->winId());
+    // One round trip for all the names and the root, not one each.
+    InternAll(c, {"_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
     const xcb_window_t root = RootOf(c, window);
     const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     if (root == XCB_WINDOW_NONE || !RootSupports(c, root, request)) {
