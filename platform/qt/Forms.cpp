@@ -39,22 +39,7 @@ TButton* DefaultButtonIn(const TWindowRecord& R) {
     return nullptr;
 }
 
-// How long the first show of a form waits for the window manager to tell the
-// size of the frame it will put around the window.
-constexpr std::chrono::milliseconds FrameExtentsDeadline{250};
-
 } // namespace
-
-QRect OuterGeometry(const TWindowRecord& R) {
-    const QWidget* w = R.Widget;
-    QRect g = w->frameGeometry();
-    if (!w->isVisible() && g.size() == w->size()) {
-        // Not mapped: Qt knows no frame yet, the window manager told us before.
-        g.setWidth(w->width() + R.FrameLeft + R.FrameRight);
-        g.setHeight(w->height() + R.FrameTop + R.FrameBottom);
-    }
-    return g;
-}
 
 const QEvent::Type FormWidget::ShapeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -243,10 +228,10 @@ TForm::~TForm() {
 void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
                       std::int32_t AHeight) {
     QWidget* w = d->Widget;
-    const QRect frame = OuterGeometry(*d);
-    const int dw = frame.width() - w->width();
-    const int dh = frame.height() - w->height();
-    if (ALeft != frame.x() || ATop != frame.y()) {
+    const QMargins m = FrameMargins(w);
+    const int dw = m.left() + m.right();
+    const int dh = m.top() + m.bottom();
+    if (ALeft != Left() || ATop != Top()) {
         w->move(ALeft, ATop);
     }
     const QSize client(std::max(AWidth - dw, 0), std::max(AHeight - dh, 0));
@@ -283,16 +268,9 @@ void TForm::SetVisible(bool Value) {
     QWidget* w = d->Widget;
     if (Value) {
         d->Visible = true;
-        if (!d->EverShown) {
-            d->EverShown = true;
-            // Under a window manager the outer size includes its frame, which
-            // is known before the first map only when asked for.
-            if (const auto frame = RequestFrameExtents(w, FrameExtentsDeadline)) {
-                d->FrameLeft = frame->left();
-                d->FrameTop = frame->top();
-                d->FrameRight = frame->right();
-                d->FrameBottom = frame->bottom();
-            }
+        if (d->BorderStyle != TFormBorderStyle::bsNone) {
+            // The show handler may size things by the outer size.
+            RequestFrameExtents(w);
         }
         if (OnShow) {
             OnShow(this);

@@ -54,13 +54,6 @@ struct TWindowRecord {
     bool ShapeApplied = false; // a shape is in force on the window
     bool InModal = false;
     TControl* ActiveControl = nullptr;
-    bool EverShown = false;
-    // The window manager's frame around the client area, as it announced it
-    // before the window was first mapped (zero with no window manager).
-    int FrameLeft = 0;
-    int FrameRight = 0;
-    int FrameTop = 0;
-    int FrameBottom = 0;
 
     // Labels, buttons and images.
     bool AutoSize = true;
@@ -78,9 +71,6 @@ struct TWindowRecord {
 
 // The record of the form that holds a control, or null when the control is on no form.
 TWindowRecord* FormRecordOf(const TControl* Control);
-
-// A form's outer bounds, window-manager frame included, also before its first map.
-QRect OuterGeometry(const TWindowRecord& Form);
 
 // Applies a window shape (see-through where the region is empty), or removes it.
 void ApplyWindowShape(QWidget* Window, const QRegion* Region);

@@ -4,6 +4,7 @@
 #include "platform/qt/Record.h"
 
 #include <QEvent>
+#include <QMargins>
 #include <QWidget>
 
 namespace vel {
@@ -48,6 +49,13 @@ protected:
 QWidget* NewLabelWidget(TWindowRecord* Record);
 QWidget* NewButtonWidget(TWindowRecord* Record);
 QWidget* NewImageWidget(TWindowRecord* Record);
+
+// The window manager's frame around a top-level window (zero with none): its
+// own word when it has given one, else what Qt has found.
+QMargins FrameMargins(const QWidget* Window);
+// Before a window is first shown, asks the window manager what frame it will
+// get, so that the form's outer size is right from the start.
+void RequestFrameExtents(QWidget* Window);
 
 // Lays out the docked children of a control.
 void AlignChildren(TWindowRecord& Parent);
