@@ -278,6 +278,47 @@ private slots:
         QVERIFY(WaitFor([&] { return State("_NET_WM_STATE_ABOVE"); }));
     }
 
+    // Centred on its first show; after the user has moved it, it opens where
+    // it was left.
+    void aboutBoxKeepsItsPlace() {
+        auto openBox = [&] {
+            XWindow box = 0;
+            const bool shown =
+                Choose(Version) && WaitFor([&] {
+                    box = Server->FindClient(FrameClass, "バージョン情報", Program->Pid());
+                    return box != 0 && Server->IsMapped(box) &&
+                           !Server->Cardinals(box, "_NET_FRAME_EXTENTS").empty();
+                });
+            return shown ? box : XWindow{0};
+        };
+        XWindow box = openBox();
+        QVERIFY(box != 0);
+        const Rect first = *Server->Geometry(box);
+        const int dx = first.X + first.W / 2 - Server->Width() / 2;
+        const int dy = first.Y + first.H / 2 - Server->Height() / 2;
+        QVERIFY2(std::abs(dx) <= 30 && std::abs(dy) <= 30, ToString(first).c_str());
+        // Dragged by its title bar. The window manager may miss the start of a
+        // drag that comes right after the box appeared: drag on from wherever
+        // it is until it gets there.
+        const long titleHeight = Server->Cardinals(box, "_NET_FRAME_EXTENTS")[2];
+        QVERIFY(titleHeight > 0);
+        const Rect moved = first.Translated(-150, -100);
+        for (int attempt = 0; attempt < 5 && Server->Geometry(box) != moved; ++attempt) {
+            const Rect now = *Server->Geometry(box);
+            const Point grip{now.X + 40, now.Y - static_cast<int>(titleHeight) / 2};
+            Server->Drag(grip, {grip.X + moved.X - now.X, grip.Y + moved.Y - now.Y});
+            WaitFor([&] { return Server->Geometry(box) == moved; }, std::chrono::seconds(2));
+        }
+        QCOMPARE(*Server->Geometry(box), moved);
+        Server->Click(moved.X + 216 + 32, moved.Y + 26 + 11); // OK
+        QVERIFY(WaitFor([&] { return !Server->IsMapped(box); }));
+        box = openBox();
+        QVERIFY(box != 0);
+        QVERIFY(WaitFor([&] { return Server->Geometry(box) == moved; }));
+        Server->Click(moved.X + 216 + 32, moved.Y + 26 + 11);
+        QVERIFY(WaitFor([&] { return !Server->IsMapped(box); }));
+    }
+
     void webPageOpensBrowser() {
         Program.reset();
         QTemporaryDir dir;
