@@ -187,9 +187,11 @@ Qt::WindowStates StatesFor(TWindowState State) {
     }
 }
 
-// Sets the window flags. A window that exists is changed in place: it is
-// neither destroyed nor unmapped nor moved, so it keeps its place, its state
-// and its colour-key shape. Qt's own record of the flags follows.
+// Sets the window flags. A shown window is changed in place: it is neither
+// destroyed nor unmapped nor moved, so it keeps its place, its state and its
+// colour-key shape; Qt's own record of the flags follows. A window not shown
+// yet gets them before it is mapped, except stay-on-top, which follows the
+// map (see below).
 void ApplyFlags(TWindowRecord& R) {
     QWidget* w = R.Widget;
     const Qt::WindowFlags flags = FlagsFor(R);
@@ -201,6 +203,18 @@ void ApplyFlags(TWindowRecord& R) {
         return;
     }
     const bool above = (w->windowFlags() & Qt::WindowStaysOnTopHint) != 0;
+    if (!w->isVisible()) {
+        // Mapping a window that Qt marked to stay on top loses a shape set
+        // before the map: that one hint waits until the window is shown.
+        const Qt::WindowFlags now = (flags & ~Qt::WindowStaysOnTopHint) |
+                                    (above ? Qt::WindowStaysOnTopHint : Qt::WindowFlags());
+        if (w->windowFlags() != now) {
+            w->overrideWindowFlags(now);
+            w->windowHandle()->setFlags(now);
+            R.InvalidateShape();
+        }
+        return;
+    }
     w->overrideWindowFlags(flags);
     // Rewrites the decoration hints and the window type on the existing window.
     w->windowHandle()->setFlags(flags);
@@ -289,6 +303,7 @@ void TForm::SetVisible(bool Value) {
         w->setWindowState(StatesFor(d->WindowState));
         ApplyTabOrder(*d);
         w->show();
+        ApplyFlags(*d);
         if (d->ActiveControl != nullptr && d->ActiveControl->Record()->Widget != nullptr) {
             d->ActiveControl->Record()->Widget->setFocus(Qt::ActiveWindowFocusReason);
         }

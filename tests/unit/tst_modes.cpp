@@ -46,6 +46,8 @@ class TestModes : public QObject {
 
 private slots:
     void init() {
+        // Each case starts from the designed frame, not from a layout a case before left.
+        QFile::remove(QString::fromStdString(SettingsFilePath(Application->ExeName())));
         Application->CreateForm(FormFrame);
         Application->CreateForm(FormFrameAboutBox);
     }
@@ -152,6 +154,21 @@ private slots:
         QVERIFY(FrameWidget()->isVisible());
         // Only this command touches the mark, and never the action's.
         QVERIFY(!FormFrame->ActionOrderTop->Checked);
+    }
+
+    // Modes set before the first show (as a layout loaded by the show handler
+    // does) are in force once the window is shown, on the same window.
+    void modesBeforeShow() {
+        const WId id = FrameWidget()->winId();
+        FormFrame->SetFormStyle(TFormStyle::fsStayOnTop);
+        FormFrame->SetBorderStyle(TFormBorderStyle::bsNone);
+        ShowFrame();
+        QWidget* w = FrameWidget();
+        QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(w->windowHandle()->flags(), w->windowFlags());
+        QCOMPARE(w->winId(), id);
+        QVERIFY(!w->mask().isEmpty());
     }
 
     void exitClosesTheFrame() {
