@@ -1,7 +1,7 @@
 // Fuzzes the version-block reader: the ELF section search and the block's
 // lookups, as the about box makes them. Nothing may crash or read outside
-// the input. A good seed is the program's own block:
-//   objcopy -O binary --only-section=.velframe.version build/dev/velframe seed/own
+// the input. A good starting corpus is the program's own block:
+//   objcopy -O binary --only-section=.velframe.version build/dev/velframe corpus/own
 #include "platform/Version.h"
 
 #include <cstddef>
