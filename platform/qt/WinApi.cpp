@@ -154,6 +154,51 @@ BOOL SetLayeredWindowAttributes(HWND Wnd, COLORREF Key, BYTE Alpha, DWORD Flags)
     return TRUE;
 }
 
+// ---- mouse buttons and window placement -------------------------------------
+
+SHORT GetKeyState(int VirtKey) {
+    Qt::MouseButton button = Qt::NoButton;
+    switch (VirtKey) {
+    case VK_LBUTTON:
+        button = Qt::LeftButton;
+        break;
+    case VK_RBUTTON:
+        button = Qt::RightButton;
+        break;
+    case VK_MBUTTON:
+        button = Qt::MiddleButton;
+        break;
+    default:
+        return 0;
+    }
+    // The high bit set: down.
+    return (CurrentMouseButtons & button) != 0 ? static_cast<SHORT>(-128) : SHORT{0};
+}
+
+BOOL GetWindowPlacement(HWND Wnd, WINDOWPLACEMENT* Placement) {
+    if (Wnd == nullptr || Wnd->IsForm || Placement == nullptr ||
+        Placement->length != sizeof(WINDOWPLACEMENT)) {
+        return FALSE;
+    }
+    Placement->flags = 0;
+    Placement->showCmd = Wnd->Visible ? SW_SHOWNORMAL : SW_HIDE;
+    Placement->ptMinPosition = {-1, -1};
+    Placement->ptMaxPosition = {-1, -1};
+    Placement->rcNormalPosition = Wnd->Control->BoundsRect();
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND Wnd, const WINDOWPLACEMENT* Placement) {
+    if (Wnd == nullptr || Wnd->IsForm || Placement == nullptr ||
+        Placement->length != sizeof(WINDOWPLACEMENT)) {
+        return FALSE;
+    }
+    const TRect& r = Placement->rcNormalPosition;
+    Wnd->Control->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    Wnd->Control->SetVisible(Placement->showCmd != SW_HIDE);
+    return TRUE;
+}
+
 // ---- the window's shape -----------------------------------------------------
 
 void ApplyWindowShape(QWidget* Window, const QRegion* Region) {
