@@ -167,10 +167,10 @@ TForm::~TForm() {
 void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
                       std::int32_t AHeight) {
     QWidget* w = d->Widget;
-    const QRect frame = w->frameGeometry();
-    const int dw = frame.width() - w->width();
-    const int dh = frame.height() - w->height();
-    if (ALeft != frame.x() || ATop != frame.y()) {
+    const QMargins m = FrameMargins(w);
+    const int dw = m.left() + m.right();
+    const int dh = m.top() + m.bottom();
+    if (ALeft != Left() || ATop != Top()) {
         w->move(ALeft, ATop);
     }
     const QSize client(std::max(AWidth - dw, 0), std::max(AHeight - dh, 0));
@@ -207,6 +207,10 @@ void TForm::SetVisible(bool Value) {
     QWidget* w = d->Widget;
     if (Value) {
         d->Visible = true;
+        if (d->BorderStyle != TFormBorderStyle::bsNone) {
+            // The show handler may size things by the outer size.
+            RequestFrameExtents(w);
+        }
         if (OnShow) {
             OnShow(this);
         }
