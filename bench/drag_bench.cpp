@@ -12,8 +12,11 @@
 //   paint  the rest of the event-loop turn: repainting what changed and
 //          flushing it to the X server;
 //   server a round trip that waits until the X server has applied all of it.
-// Prints medians and 99th percentiles per kind and size, and the ratio of the
-// largest frame to the smallest.
+// 1000 applied steps of each kind (move, edge, corner) per size, taken in
+// five rounds that visit the sizes in turn so that other processes' load falls
+// on all alike. Prints medians and 99th percentiles per kind and size, the
+// number of rectangles of the final shape, and the ratio of the largest frame
+// to the smallest. Checks that the shape the server built is the painted one.
 #include "UnitFrame/UnitFrame.h"
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/Widgets.h"
@@ -120,21 +123,21 @@ void RoundTrip() {
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
-struct Figures {
-    double StepMedian, StepP99, PaintMedian, ServerMedian, TotalMedian;
-    int Applied;
+// The samples of one kind of drag on one frame size, in microseconds.
+struct Samples {
+    std::vector<double> Step, Paint, Server, Total;
+    int Applied = 0;
 };
 
-// One drag of 1000 steps: Start is where the button goes down, Next(i) where
-// the pointer is at step i (both in the frame's client coordinates).
-Figures Drag(TControl* Strip, QPoint Start, const std::function<QPoint(int)>& Next) {
+// One drag: Start is where the button goes down, Next(i) where the pointer is
+// at step i (both in the frame's client coordinates).
+void Drag(TControl* Strip, QPoint Start, const std::function<QPoint(int)>& Next, int First,
+          int Steps, Samples* Out) {
     QWidget* frame = FormFrame->Record()->Widget;
     SendMouse(Strip, QEvent::MouseMove, Start, Qt::NoButton); // hover: sets the strip's cursor
     SendMouse(Strip, QEvent::MouseButtonPress, Start, Qt::LeftButton);
     QApplication::processEvents();
-    std::vector<double> step, paint, server, total;
-    int applied = 0;
-    for (int i = 1; i <= 1000; ++i) {
+    for (int i = First; i < First + Steps; ++i) {
         const TRect before = FormFrame->PanelHole->BoundsRect();
         const auto t0 = Clock::now();
         SendMouse(Strip, QEvent::MouseMove, Next(i), Qt::LeftButton);
@@ -144,22 +147,17 @@ Figures Drag(TControl* Strip, QPoint Start, const std::function<QPoint(int)>& Ne
         const auto t2 = Clock::now();
         RoundTrip();
         const auto t3 = Clock::now();
-        if (FormFrame->PanelHole->BoundsRect() == before) {
+        if (Out == nullptr || FormFrame->PanelHole->BoundsRect() == before) {
             continue; // only applied steps count
         }
-        ++applied;
-        step.push_back(Micro(t1 - t0));
-        paint.push_back(Micro(t2 - t1));
-        server.push_back(Micro(t3 - t2));
-        total.push_back(Micro(t3 - t0));
+        ++Out->Applied;
+        Out->Step.push_back(Micro(t1 - t0));
+        Out->Paint.push_back(Micro(t2 - t1));
+        Out->Server.push_back(Micro(t3 - t2));
+        Out->Total.push_back(Micro(t3 - t0));
     }
-    SendMouse(Strip, QEvent::MouseButtonRelease, Next(1000), Qt::NoButton);
+    SendMouse(Strip, QEvent::MouseButtonRelease, Next(First + Steps - 1), Qt::NoButton);
     QApplication::processEvents();
-    if (step.empty()) {
-        return {0, 0, 0, 0, 0, 0};
-    }
-    return {Percentile(step, 0.5),   Percentile(step, 0.99), Percentile(paint, 0.5),
-            Percentile(server, 0.5), Percentile(total, 0.5), applied};
 }
 
 } // namespace
@@ -189,72 +187,92 @@ int main(int argc, char** argv) {
 
     std::printf("median cost of one applied drag step, microseconds "
                 "(step = handler + relayout + caption font + window shape)\n");
+    // Rounds of 200 steps of each kind on each size in turn, so that the load
+    // of other processes falls on all sizes alike.
+    constexpr int Rounds = 5;
+    constexpr int StepsPerRound = 200;
+    const char* const kindNames[] = {"move", "edge", "corner"};
+    std::map<std::pair<int, int>, Samples> samples; // by size index and kind
+    std::map<int, int> shapeRects;
+    bool shown = false;
+    for (int round = 0; round <= Rounds; ++round) {
+        for (std::size_t si = 0; si < sizes.size(); ++si) {
+            const QSize size = sizes[si];
+            FormFrame->SetBounds(0, 0, size.width(), size.height());
+            if (!shown) {
+                FormFrame->Show();
+                shown = true;
+            }
+            for (int i = 0; i < 50 && FormFrame->ClientWidth() != size.width(); ++i) {
+                QApplication::processEvents();
+            }
+            QApplication::processEvents();
+            // A hole of the default proportions, the look that a drag shows.
+            const THolePlacement place = DefaultHolePlacement(size.width(), size.height());
+            TControl* hole = FormFrame->PanelHole;
+            hole->SetBounds(place.Left, place.Top, place.Width, place.Height);
+            FormFrame->PanelHoleTopMouseEnter(FormFrame->PanelHoleTop);
+            QApplication::processEvents();
+
+            const int x = place.Left + place.Width / 2;
+            const int y = place.Top + 7;
+            const int bottom = place.Top + place.Height - 3;
+            const int right = place.Left + place.Width - 2;
+            // Back and forth over 200 pixels, one pixel a step; the edge drags
+            // change the hole's height and so the caption's size as they go.
+            auto swing = [](int i) { return (i / 200) % 2 == 0 ? i % 200 : 200 - i % 200; };
+            struct Kind {
+                TControl* Strip;
+                QPoint Start;
+                std::function<QPoint(int)> Next;
+            };
+            const Kind kinds[] = {
+                {FormFrame->PanelHoleTop,
+                 {x, y},
+                 [=](int i) { return QPoint(x + swing(i), y + swing(i) / 2); }},
+                {FormFrame->PanelHoleBottom,
+                 {x, bottom},
+                 [=](int i) { return QPoint(x, bottom + swing(i)); }},
+                {FormFrame->PanelHoleBottom,
+                 {right, bottom},
+                 [=](int i) { return QPoint(right + swing(i) / 2, bottom + swing(i)); }},
+            };
+            for (int k = 0; k < 3; ++k) {
+                hole->SetBounds(place.Left, place.Top, place.Width, place.Height);
+                QApplication::processEvents();
+                // Round 0 warms caches and the server up and is not counted.
+                Samples* out = round == 0 ? nullptr : &samples[{static_cast<int>(si), k}];
+                Drag(kinds[k].Strip, kinds[k].Start, kinds[k].Next, (round % 2) * 200 + 1,
+                     StepsPerRound, out);
+                // The shape the server built must be the one the controls paint.
+                const QRegion expected = ComputeColorKeyRegion(*FormFrame->Record());
+                shapeRects[static_cast<int>(si)] = static_cast<int>(expected.rectCount());
+                if (!ServerShape(FormFrame->Record()->Widget).xored(expected).isEmpty()) {
+                    std::printf("shape mismatch after %s at %dx%d\n", kindNames[k], size.width(),
+                                size.height());
+                }
+            }
+        }
+    }
+
     std::printf("%-6s %-10s %8s %8s %8s %8s %8s %8s %7s\n", "kind", "frame", "step", "step p99",
                 "paint", "server", "total", "shape", "applied");
     std::map<std::string, std::map<int, double>> median;
-    bool shown = false;
-    for (const QSize& size : sizes) {
-        FormFrame->SetBounds(0, 0, size.width(), size.height());
-        if (!shown) {
-            FormFrame->Show();
-            shown = true;
-        }
-        for (int i = 0; i < 50 && FormFrame->ClientWidth() != size.width(); ++i) {
-            QApplication::processEvents();
-        }
-        QApplication::processEvents();
-        // A hole of the default proportions, the look that a drag shows.
-        const THolePlacement place = DefaultHolePlacement(size.width(), size.height());
-        TControl* hole = FormFrame->PanelHole;
-        hole->SetBounds(place.Left, place.Top, place.Width, place.Height);
-        FormFrame->PanelHoleTopMouseEnter(FormFrame->PanelHoleTop);
-        QApplication::processEvents();
-
-        const int x = place.Left + place.Width / 2;
-        const int y = place.Top + 7;
-        const int bottom = place.Top + place.Height - 3;
-        const int right = place.Left + place.Width - 2;
-        struct Kind {
-            const char* Name;
-            TControl* Strip;
-            QPoint Start;
-            std::function<QPoint(int)> Next;
-        };
-        // Back and forth over 200 pixels, one pixel a step; the edge drags
-        // change the hole's height and so the caption's size on every step.
-        auto swing = [](int i) { return (i / 200) % 2 == 0 ? i % 200 : 200 - i % 200; };
-        const Kind kinds[] = {
-            {"move",
-             FormFrame->PanelHoleTop,
-             {x, y},
-             [=](int i) { return QPoint(x + swing(i), y + swing(i) / 2); }},
-            {"edge",
-             FormFrame->PanelHoleBottom,
-             {x, bottom},
-             [=](int i) { return QPoint(x, bottom + swing(i)); }},
-            {"corner",
-             FormFrame->PanelHoleBottom,
-             {right, bottom},
-             [=](int i) { return QPoint(right + swing(i) / 2, bottom + swing(i)); }},
-        };
-        for (const Kind& k : kinds) {
-            hole->SetBounds(place.Left, place.Top, place.Width, place.Height);
-            QApplication::processEvents();
-            const Figures f = Drag(k.Strip, k.Start, k.Next);
-            // The shape the server built must be the one the controls paint.
-            const QRegion expected = ComputeColorKeyRegion(*FormFrame->Record());
-            const int rects = static_cast<int>(expected.rectCount());
-            if (!ServerShape(FormFrame->Record()->Widget).xored(expected).isEmpty()) {
-                std::printf("shape mismatch after %s at %dx%d\n", k.Name, size.width(),
-                            size.height());
+    for (int k = 0; k < 3; ++k) {
+        for (std::size_t si = 0; si < sizes.size(); ++si) {
+            const Samples& sm = samples[{static_cast<int>(si), k}];
+            if (sm.Step.empty()) {
+                continue;
             }
             char frameName[32];
-            std::snprintf(frameName, sizeof frameName, "%dx%d", size.width(), size.height());
-            std::printf("%-6s %-10s %8.1f %8.1f %8.1f %8.1f %8.1f %7dr %7d\n", k.Name, frameName,
-                        f.StepMedian, f.StepP99, f.PaintMedian, f.ServerMedian, f.TotalMedian,
-                        rects, f.Applied);
-            std::fflush(stdout);
-            median[k.Name][size.width()] = f.StepMedian;
+            std::snprintf(frameName, sizeof frameName, "%dx%d", sizes[si].width(),
+                          sizes[si].height());
+            const double step = Percentile(sm.Step, 0.5);
+            std::printf("%-6s %-10s %8.1f %8.1f %8.1f %8.1f %8.1f %7dr %7d\n", kindNames[k],
+                        frameName, step, Percentile(sm.Step, 0.99), Percentile(sm.Paint, 0.5),
+                        Percentile(sm.Server, 0.5), Percentile(sm.Total, 0.5),
+                        shapeRects[static_cast<int>(si)], sm.Applied);
+            median[kindNames[k]][sizes[si].width()] = step;
         }
     }
     if (median["move"].count(7680) != 0 && median["move"].count(1920) != 0) {
