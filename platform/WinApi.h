@@ -3,21 +3,11 @@
 #pragma once
 
 #include "platform/Controls.h"
+#include "platform/WinTypes.h"
 
 #include <cstdint>
 
 namespace vel {
-
-using BOOL = std::int32_t;
-using BYTE = std::uint8_t;
-using LONG = std::int32_t;
-using DWORD = std::uint32_t;
-using COLORREF = std::uint32_t;
-using UINT = std::uint32_t;
-using SHORT = std::int16_t;
-
-inline constexpr BOOL FALSE = 0;
-inline constexpr BOOL TRUE = 1;
 
 struct TModuleRecord;
 // A loaded module of the program's own table.
@@ -53,9 +43,6 @@ inline constexpr int VK_MBUTTON = 0x04;
 // The state of a mouse button as of the input event being handled: negative
 // while the button is down. Other keys report 0.
 SHORT GetKeyState(int VirtKey);
-
-inline constexpr UINT SW_HIDE = 0;
-inline constexpr UINT SW_SHOWNORMAL = 1;
 
 struct WINDOWPLACEMENT {
     UINT length;

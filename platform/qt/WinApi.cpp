@@ -183,7 +183,7 @@ BOOL GetWindowPlacement(HWND Wnd, WINDOWPLACEMENT* Placement) {
         return FALSE;
     }
     Placement->flags = 0;
-    Placement->showCmd = Wnd->Visible ? SW_SHOWNORMAL : SW_HIDE;
+    Placement->showCmd = static_cast<UINT>(Wnd->Visible ? SW_SHOWNORMAL : SW_HIDE);
     Placement->ptMinPosition = {-1, -1};
     Placement->ptMaxPosition = {-1, -1};
     Placement->rcNormalPosition = Wnd->Control->BoundsRect();
@@ -197,7 +197,7 @@ BOOL SetWindowPlacement(HWND Wnd, const WINDOWPLACEMENT* Placement) {
     }
     const TRect& r = Placement->rcNormalPosition;
     Wnd->Control->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    Wnd->Control->SetVisible(Placement->showCmd != SW_HIDE);
+    Wnd->Control->SetVisible(Placement->showCmd != static_cast<UINT>(SW_HIDE));
     return TRUE;
 }
 
