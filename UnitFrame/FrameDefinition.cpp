@@ -28,6 +28,8 @@ TPanel* MakeStrip(TFormFrame* Frame, TPanel* Hole, const char* Name, TAlign Alig
     font->SetStyle(0);
     strip->SetCursor(Cursor);
     strip->SetParent(Hole);
+    strip->OnMouseEnter = Bind(Frame, &TFormFrame::PanelHoleTopMouseEnter);
+    strip->OnMouseLeave = Bind(Frame, &TFormFrame::PanelHoleTopMouseLeave);
     return strip;
 }
 
@@ -141,6 +143,18 @@ TFormFrame::TFormFrame(TComponent* AOwner) : TForm(AOwner) {
     MMSaveDialog->Name = "MMSaveDialog";
     MMSaveDialog->Filter = LayoutFilter;
 
+    PanelHoleTop->OnMouseDown = Bind(this, &TFormFrame::PanelHoleTopMouseDown);
+    PanelHoleTop->OnMouseMove = Bind(this, &TFormFrame::PanelHoleTopMouseMove);
+    PanelHoleTop->OnDblClick = Bind(this, &TFormFrame::PanelHoleTopDblClick);
+    PanelHoleBottom->OnMouseDown = Bind(this, &TFormFrame::PanelHoleBottomMouseDown);
+    PanelHoleBottom->OnMouseMove = Bind(this, &TFormFrame::PanelHoleBottomMouseMove);
+    PanelHoleLeft->OnMouseDown = Bind(this, &TFormFrame::PanelHoleLeftMouseDown);
+    PanelHoleLeft->OnMouseMove = Bind(this, &TFormFrame::PanelHoleLeftMouseMove);
+    PanelHoleRight->OnMouseDown = Bind(this, &TFormFrame::PanelHoleRightMouseDown);
+    PanelHoleRight->OnMouseMove = Bind(this, &TFormFrame::PanelHoleRightMouseMove);
+    PanelHoleTopA->OnMouseDown = Bind(this, &TFormFrame::PanelHoleTopAMouseDown);
+    PanelHoleTopA->OnMouseMove = Bind(this, &TFormFrame::PanelHoleTopAMouseMove);
+    PanelHole->OnResize = Bind(this, &TFormFrame::PanelHoleResize);
     ActionExit->OnExecute = Bind(this, &TFormFrame::ActionExitExecute);
     ActionFullScreen->OnExecute = Bind(this, &TFormFrame::ActionFullScreenExecute);
     ActionNormalScreen->OnExecute = Bind(this, &TFormFrame::ActionNormalScreenExecute);

@@ -70,9 +70,28 @@ public:
     TSetLayeredWindowAttributes SetLayeredAttributesProc = nullptr;
     HMODULE User32Handle = nullptr;
 
+    void PanelHoleTopMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                               int Y);
+    void PanelHoleTopMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void PanelHoleBottomMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                  int Y);
+    void PanelHoleBottomMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void PanelHoleLeftMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                int Y);
+    void PanelHoleLeftMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void PanelHoleRightMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                 int Y);
+    void PanelHoleRightMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void PanelHoleTopAMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                int Y);
+    void PanelHoleTopAMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void FormShow(TObject* Sender);
     void FormDestroy(TObject* Sender);
     void FormCreate(TObject* Sender);
+    void PanelHoleTopDblClick(TObject* Sender);
+    void PanelHoleTopMouseEnter(TObject* Sender);
+    void PanelHoleTopMouseLeave(TObject* Sender);
+    void PanelHoleResize(TObject* Sender);
 
     // Popup-menu commands: window modes, the web page, exit.
     void ActionExitExecute(TObject* Sender);

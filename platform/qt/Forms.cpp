@@ -53,12 +53,14 @@ void FormWidget::UpdateShape() {
         return; // applied when the window is created
     }
     if (R->ColorKeyed && (R->ExStyle & 0x80000) != 0) {
-        const QRegion region = ComputeColorKeyRegion(*R);
-        ApplyWindowShape(this, &region);
+        ApplyWindowShapePlan(this, ColorKeyShapePlan(*R));
         R->ShapeApplied = true;
     } else if (R->ShapeApplied) {
-        ApplyWindowShape(this, nullptr);
+        // Paint what the shape kept out (key-coloured areas are left
+        // unpainted while shaped) before the whole window shows again.
         R->ShapeApplied = false;
+        repaint();
+        ApplyWindowShape(this, nullptr);
     }
 }
 
