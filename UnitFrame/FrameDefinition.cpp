@@ -141,6 +141,13 @@ TFormFrame::TFormFrame(TComponent* AOwner) : TForm(AOwner) {
     MMSaveDialog->Name = "MMSaveDialog";
     MMSaveDialog->Filter = LayoutFilter;
 
+    PPMSaveDialog->OnClick = Bind(this, &TFormFrame::PPMSaveDialogClick);
+    PPMOpenDialog->OnClick = Bind(this, &TFormFrame::PPMOpenDialogClick);
+    PopupMenuMain->OnPopup = Bind(this, &TFormFrame::PopupMenuMainPopup);
+    for (TMenuItem* item : {PPM01, PPM02, PPM03, PPM04, PPM05}) {
+        item->OnClick = Bind(this, &TFormFrame::PPM01Click);
+    }
+
     OnCreate = Bind(this, &TFormFrame::FormCreate);
     OnShow = Bind(this, &TFormFrame::FormShow);
     OnDestroy = Bind(this, &TFormFrame::FormDestroy);
