@@ -22,6 +22,9 @@ std::int32_t LayoutRowDefault(std::size_t Row, std::int32_t Current) {
 }
 
 std::int32_t FitLayoutValue(std::size_t Row, std::int32_t Value, std::int32_t Default) {
+    if (Value == Default) {
+        return Default; // what the frame has already (or a fixed default) stays as it is
+    }
     const auto ordinal = [&](std::int32_t Max) {
         return Value >= 0 && Value <= Max ? Value : Default;
     };

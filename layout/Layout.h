@@ -62,7 +62,8 @@ inline constexpr std::int32_t MaxLayoutCoordinate = 32767;
 
 // A value read for a row, made fit: an ordinal outside its enumeration takes
 // the row's default; sizes are raised to their smallest and lowered to
-// MaxLayoutSize; coordinates are kept within the addressable range.
+// MaxLayoutSize; coordinates are kept within the addressable range. The
+// default itself is taken as it is: it is what the frame has already.
 [[nodiscard]] std::int32_t FitLayoutValue(std::size_t Row, std::int32_t Value,
                                           std::int32_t Default);
 

@@ -1,6 +1,7 @@
 #include "platform/Forms.h"
 
 #include "platform/Menus.h"
+#include "platform/TestHooks.h"
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/Hooks.h"
 #include "platform/qt/Widgets.h"
@@ -437,7 +438,21 @@ void TApplication::HandleException() {
     }
 }
 
+namespace {
+std::string& ExeNameOverride() {
+    static std::string path;
+    return path;
+}
+} // namespace
+
+void testhooks::SetExeName(const std::string& Path) {
+    ExeNameOverride() = Path;
+}
+
 std::string TApplication::ExeName() const {
+    if (!ExeNameOverride().empty()) {
+        return ExeNameOverride();
+    }
     char buffer[PATH_MAX + 1];
     const ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
     if (n <= 0) {
