@@ -275,8 +275,12 @@ std::string IniWithValue(const std::string& Contents, const std::string& Section
     std::string out;
     out.reserve(Contents.size() + Section.size() + Ident.size() + value.size() + 8);
     if (found.KeyFound) {
-        // The key's line keeps everything up to its "=" and its line ending.
-        out.append(Contents, 0, found.KeyParsed.ValueBegin);
+        // The key's line keeps everything up to its value and its line ending.
+        std::size_t keep = found.KeyParsed.ValueBegin;
+        while (keep < found.KeyLine.End && (Contents[keep] == ' ' || Contents[keep] == '\t')) {
+            ++keep;
+        }
+        out.append(Contents, 0, keep);
         out += value;
         out.append(Contents, found.KeyLine.End);
     } else if (found.SectionFound) {
