@@ -43,6 +43,19 @@ void FormWidget::UpdateShape() {
 }
 
 bool FormWidget::event(QEvent* Event) {
+    if (Event->type() == QEvent::Paint && R->OuterPending) {
+        // On screen now, with the window manager's frame known: the outer bounds again.
+        R->OuterPending = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (R->WindowState == TWindowState::wsNormal) {
+                    static_cast<TForm*>(R->Control)
+                        ->SetBounds(R->OuterLeft, R->OuterTop, R->OuterWidth, R->OuterHeight);
+                }
+            },
+            Qt::QueuedConnection);
+    }
     if (Event->type() == ShapeEvent) {
         if (R->ShapeDirty) {
             UpdateShape();
@@ -166,6 +179,11 @@ TForm::~TForm() {
 void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
                       std::int32_t AHeight) {
     QWidget* w = d->Widget;
+    d->OuterPending = !w->isVisible();
+    d->OuterLeft = ALeft;
+    d->OuterTop = ATop;
+    d->OuterWidth = AWidth;
+    d->OuterHeight = AHeight;
     const QRect frame = w->frameGeometry();
     const int dw = frame.width() - w->width();
     const int dh = frame.height() - w->height();
