@@ -1,0 +1,64 @@
+// The program under test: the real velframe binary, run from a copy in a
+// fresh folder (its settings file lives next to it) on a private X server.
+#pragma once
+
+#include "harness/Process.h"
+#include "harness/Wait.h"
+#include "harness/XServer.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vel::xharness {
+
+inline constexpr const char* FrameTitle = "Vel 動画フレーム";
+inline constexpr const char* FrameClass = "velframe";
+
+struct VelframeOptions {
+    // Written to velframe.ini next to the copy before it starts.
+    std::optional<std::string> Settings;
+    // Variables set (or removed, when the value is empty) on top of the
+    // test's environment, which carries the sanitizer options.
+    std::vector<std::pair<std::string, std::string>> Variables;
+};
+
+class Velframe {
+public:
+    // Copies Binary into a fresh folder and starts the copy on Server's
+    // display, or with no DISPLAY at all when Server is null.
+    Velframe(const std::filesystem::path& Binary, XServer* Server,
+             const VelframeOptions& Options = {});
+    // Kills the program if it still runs and removes its folder.
+    ~Velframe();
+    Velframe(const Velframe&) = delete;
+    Velframe& operator=(const Velframe&) = delete;
+
+    [[nodiscard]] Process& Proc() { return *FProcess; }
+    [[nodiscard]] pid_t Pid() const { return FProcess->Pid(); }
+    [[nodiscard]] const std::filesystem::path& Folder() const { return FFolder; }
+    [[nodiscard]] std::filesystem::path Exe() const { return FFolder / "velframe"; }
+    [[nodiscard]] std::filesystem::path SettingsPath() const { return FFolder / "velframe.ini"; }
+    // Everything the program has printed so far (stdout and stderr).
+    [[nodiscard]] std::string Output() const;
+
+    // Waits until the frame window is mapped with its shape set; 0 when that
+    // does not happen in time or the program ends first.
+    XWindow WaitForFrame(std::chrono::milliseconds Timeout = DefaultDeadline);
+    // The frame window found by WaitForFrame.
+    [[nodiscard]] XWindow Frame() const { return FFrame; }
+    std::optional<int> WaitExit(std::chrono::milliseconds Timeout = DefaultDeadline) {
+        return FProcess->WaitExit(Timeout);
+    }
+
+private:
+    XServer* FServer;
+    std::filesystem::path FFolder;
+    std::unique_ptr<Process> FProcess;
+    XWindow FFrame = 0;
+};
+
+} // namespace vel::xharness
