@@ -1,0 +1,124 @@
+// The layout on a real X server under a window manager: the frame and its hole
+// come up where the settings file puts them, and leaving writes back exactly
+// what was on screen.
+#include "harness/Velframe.h"
+
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+using namespace vel::xharness;
+
+namespace {
+
+constexpr Rgb Black = 0x000000;
+
+std::string ReadFile(const std::filesystem::path& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The settings file: another program's section first, the list last.
+std::string Settings(const Rect& Outer, const Rect& Hole) {
+    return "; kept as it is\n[Mine]\nx=1\n[Window]\nAlign=0\nFormStyle=0\nWindowState=0\n"
+           "BorderStyle=2\n[Position]\nTop=" +
+           std::to_string(Outer.Y) + "\nLeft=" + std::to_string(Outer.X) +
+           "\nHeight=" + std::to_string(Outer.H) + "\nWidth=" + std::to_string(Outer.W) +
+           "\n[PanelHole]\nTop=" + std::to_string(Hole.Y) + "\nLeft=" + std::to_string(Hole.X) +
+           "\nHeight=" + std::to_string(Hole.H) + "\nWidth=" + std::to_string(Hole.W) +
+           "\n[Cfg]\nFileName1=/layouts/wide.vhl\nCount=1\n";
+}
+
+} // namespace
+
+class TestLayoutWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<XServer> Server;
+
+    // The frame's outer bounds: its client area and the window manager's frame around it.
+    std::optional<Rect> Outer(XWindow Frame) const {
+        const std::optional<Rect> client = Server->Geometry(Frame);
+        const std::vector<long> extents = Server->Cardinals(Frame, "_NET_FRAME_EXTENTS");
+        if (!client || extents.size() != 4) {
+            return std::nullopt;
+        }
+        return Rect{client->X - int(extents[0]), client->Y - int(extents[2]),
+                    client->W + int(extents[0] + extents[1]),
+                    client->H + int(extents[2] + extents[3])};
+    }
+
+private slots:
+    void initTestCase() {
+        XServerOptions options;
+        options.WindowManager = true;
+        Server = std::make_unique<XServer>(options);
+    }
+    void cleanupTestCase() { Server.reset(); }
+
+    void layoutComesBackAndIsSaved_data() {
+        QTest::addColumn<QRect>("stored");   // the frame's outer bounds in the file
+        QTest::addColumn<QRect>("hole");     // the hole in the frame's client area
+        QTest::addColumn<QPoint>("shownAt"); // where the frame's outer corner must be
+        QTest::newRow("on screen")
+            << QRect(150, 100, 700, 500) << QRect(50, 40, 400, 300) << QPoint(150, 100);
+        QTest::newRow("partly off to the left")
+            << QRect(-200, 60, 640, 480) << QRect(250, 30, 300, 200) << QPoint(-200, 60);
+        QTest::newRow("off every screen")
+            << QRect(-5000, 100, 600, 400) << QRect(20, 30, 200, 100) << QPoint(0, 0);
+    }
+    void layoutComesBackAndIsSaved() {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, hole);
+        QFETCH(QPoint, shownAt);
+        const Rect holeRect{hole.x(), hole.y(), hole.width(), hole.height()};
+        VelframeOptions options;
+        options.Settings =
+            Settings({stored.x(), stored.y(), stored.width(), stored.height()}, holeRect);
+        Velframe program(VELFRAME_BINARY, Server.get(), options);
+        const XWindow frame = program.WaitForFrame();
+        QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+
+        // The outer bounds, window manager's frame included, as the file has them.
+        const Rect expected{shownAt.x(), shownAt.y(), stored.width(), stored.height()};
+        QVERIFY2(WaitFor([&] { return Outer(frame) == expected; }),
+                 ("frame at " + ToString(Outer(frame).value_or(Rect{}))).c_str());
+        const Rect client = *Server->Geometry(frame);
+
+        // The hole on screen: black strips, the root's colour in its interior.
+        const Rect onScreen = holeRect.Translated(client.X, client.Y);
+        const Rect interior{onScreen.X + 5, onScreen.Y + 20, onScreen.W - 10, onScreen.H - 25};
+        const auto holeShows = [&] {
+            const Rect around{onScreen.X - 2, onScreen.Y - 2, onScreen.W + 4, onScreen.H + 4};
+            const Image image = Server->Grab(around);
+            for (int y = image.Area.Y; y < image.Area.Y + image.Area.H; ++y) {
+                for (int x = image.Area.X; x < image.Area.X + image.Area.W; ++x) {
+                    const Rgb want = interior.Contains(x, y) ? Server->RootColor() : Black;
+                    if (image.At(x, y) != want) {
+                        return false;
+                    }
+                }
+            }
+            return image.Area.W > 0;
+        };
+        QVERIFY2(WaitFor(holeShows), ("hole not at " + ToString(onScreen)).c_str());
+
+        // Leave by the window's close box.
+        Server->SendDeleteWindow(frame);
+        const std::optional<int> code = program.WaitExit();
+        QVERIFY2(code.has_value(), "still running after the exit command");
+        QVERIFY2(*code == 0,
+                 ("exit code " + std::to_string(*code) + "; output:\n" + program.Output()).c_str());
+
+        // Every value as it was on screen, every other line as it was.
+        QCOMPARE(QString::fromStdString(ReadFile(program.SettingsPath())),
+                 QString::fromStdString(Settings(expected, holeRect)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLayoutWindow)
+#include "tst_layout_window.moc"
