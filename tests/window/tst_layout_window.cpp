@@ -118,6 +118,38 @@ private slots:
         QCOMPARE(QString::fromStdString(ReadFile(program.SettingsPath())),
                  QString::fromStdString(Settings(expected, holeRect)));
     }
+
+    // A settings file that cannot be written: the error is reported in a box
+    // with the program's title when the frame closes, and the exit code stays 0.
+    void unwritableSettingsAtExit() {
+        VelframeOptions options;
+        options.Settings = Settings({100, 100, 500, 400}, {20, 30, 200, 100});
+        Velframe program(VELFRAME_BINARY, Server.get(), options);
+        const XWindow frame = program.WaitForFrame();
+        QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+        std::filesystem::permissions(program.SettingsPath(),
+                                     std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+        Server->SendDeleteWindow(frame);
+        XWindow box = 0;
+        QVERIFY2(WaitFor([&] {
+                     for (const XWindow w : Server->Clients()) {
+                         if (w != frame && Server->IsMapped(w) && Server->Title(w) == FrameTitle) {
+                             box = w;
+                         }
+                     }
+                     return box != 0;
+                 }),
+                 ("no error box; output:\n" + program.Output()).c_str());
+        QVERIFY(!Server->IsMapped(frame) || !Server->Exists(frame));
+        Server->Key("Return");
+        const std::optional<int> code = program.WaitExit();
+        QVERIFY2(code.has_value(), "still running after the error box was dismissed");
+        QCOMPARE(*code, 0);
+        QCOMPARE(QString::fromStdString(ReadFile(program.SettingsPath())),
+                 QString::fromStdString(*options.Settings));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLayoutWindow)
