@@ -166,18 +166,23 @@ TLookup Find(const std::string& Text, const std::string& Section, const std::str
     return found;
 }
 
-// The whole file; false when it cannot be read (Error then holds errno).
+// The whole file; false when it cannot be read (Error then holds errno). Only
+// a regular file of at most MaxIniFileSize bytes is read: a pipe or a device
+// would block or never end, and a video chosen by mistake is no settings file.
 bool ReadWholeFile(const std::string& FileName, std::string& Text, int& Error) {
     Text.clear();
-    const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         Error = errno;
         return false;
     }
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        Text.reserve(static_cast<std::size_t>(st.st_size));
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxIniFileSize) {
+        Error = EINVAL;
+        close(fd);
+        return false;
     }
+    Text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -192,6 +197,12 @@ bool ReadWholeFile(const std::string& FileName, std::string& Text, int& Error) {
         }
         if (n == 0) {
             break;
+        }
+        if (Text.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(MaxIniFileSize)) {
+            Error = EFBIG; // grown while being read
+            close(fd);
+            Text.clear();
+            return false;
         }
         Text.append(buffer, static_cast<std::size_t>(n));
     }

@@ -23,6 +23,10 @@
 
 namespace vel {
 
+// The largest file read: a larger one (or one that is not a regular file)
+// reads as missing and cannot be written.
+inline constexpr long long MaxIniFileSize = 64LL * 1024 * 1024;
+
 class TIniFile {
 public:
     // Opening touches nothing on disk; a file that does not exist is no error.

@@ -323,6 +323,33 @@ private slots:
             TIniFile(dir.filePath("folder.ini").toStdString()).WriteInteger("Window", "Align", 2));
     }
 
+    // What is no settings file reads as missing and is never written: a pipe
+    // (which would block), a file larger than any settings file (a video chosen by mistake).
+    void notSettingsFiles() {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath("pipe.vhl");
+        QCOMPARE(mkfifo(pipe.toLocal8Bit().constData(), 0666), 0);
+        const QString big = dir.filePath("movie.vhl");
+        WriteAll(big, "[Window]\nAlign=3\n");
+        QVERIFY(QFile::resize(big, MaxIniFileSize + 1));
+        for (const QString& path : {pipe, big}) {
+            TIniFile ini(path.toStdString());
+            QCOMPARE(ini.ReadInteger("Window", "Align", -1), -1);
+            QVERIFY(ini.ReadSectionValues("Window").empty());
+            try {
+                ini.WriteInteger("Window", "Align", 1);
+                QFAIL("no error");
+            } catch (const Exception& e) {
+                QCOMPARE(QString::fromStdString(e.Message), WriteError(path));
+            }
+        }
+        QCOMPARE(QFileInfo(big).size(), MaxIniFileSize + 1);
+        QVERIFY(QFileInfo(pipe).isFile() == false && QFileInfo::exists(pipe));
+        // The largest file still read.
+        QVERIFY(QFile::resize(big, MaxIniFileSize));
+        QCOMPARE(TIniFile(big.toStdString()).ReadInteger("Window", "Align", -1), 3);
+    }
+
     // Writes that cannot be done, by an unprivileged user (root passes file modes).
     void failures_data() {
         QTest::addColumn<int>("folderMode");
