@@ -3,6 +3,7 @@
 # private 7680 x 4320 Xvfb and prints start-up time and memory against a
 # minimal Qt 6 program, the cost of the colour-key shape, and idle activity.
 # Figures only: nothing here passes or fails on a timing.
+# Usage: bench/run.sh [startup] [colorkey] [idle]   (all three by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
@@ -31,10 +32,15 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
+benches=("$@")
+[[ ${#benches[@]} -eq 0 ]] && benches=(startup colorkey idle)
 echo "VelFrame benchmarks ($(nproc) cores, Release, Xvfb 7680x4320x24, no window manager)"
-echo
-build/bench/bench/bench_startup "${STARTUP_RUNS:-15}"
-echo
-build/bench/bench/bench_colorkey
-echo
-build/bench/bench/bench_idle "${IDLE_SECONDS:-10}"
+for bench in "${benches[@]}"; do
+    echo
+    case "$bench" in
+        startup) build/bench/bench/bench_startup "${STARTUP_RUNS:-15}" ;;
+        colorkey) build/bench/bench/bench_colorkey ;;
+        idle) build/bench/bench/bench_idle "${IDLE_SECONDS:-10}" ;;
+        *) echo "unknown benchmark: $bench (startup, colorkey, idle)" >&2; exit 1 ;;
+    esac
+done

@@ -435,16 +435,24 @@ void TControl::SetParent(TControl* AParent) {
 
 // A form's bounds are those of its whole window, frame included.
 std::int32_t TControl::Left() const {
-    return d->IsForm ? d->Widget->frameGeometry().x() : d->Left;
+    return d->IsForm ? d->Widget->geometry().x() - FrameMargins(d->Widget).left() : d->Left;
 }
 std::int32_t TControl::Top() const {
-    return d->IsForm ? d->Widget->frameGeometry().y() : d->Top;
+    return d->IsForm ? d->Widget->geometry().y() - FrameMargins(d->Widget).top() : d->Top;
 }
 std::int32_t TControl::Width() const {
-    return d->IsForm ? d->Widget->frameGeometry().width() : d->Width;
+    if (!d->IsForm) {
+        return d->Width;
+    }
+    const QMargins m = FrameMargins(d->Widget);
+    return d->Widget->width() + m.left() + m.right();
 }
 std::int32_t TControl::Height() const {
-    return d->IsForm ? d->Widget->frameGeometry().height() : d->Height;
+    if (!d->IsForm) {
+        return d->Height;
+    }
+    const QMargins m = FrameMargins(d->Widget);
+    return d->Widget->height() + m.top() + m.bottom();
 }
 void TControl::SetLeft(std::int32_t Value) {
     SetBounds(Value, Top(), Width(), Height());

@@ -43,19 +43,6 @@ void FormWidget::UpdateShape() {
 }
 
 bool FormWidget::event(QEvent* Event) {
-    if (Event->type() == QEvent::Paint && R->OuterPending) {
-        // On screen now, with the window manager's frame known: the outer bounds again.
-        R->OuterPending = false;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (R->WindowState == TWindowState::wsNormal) {
-                    static_cast<TForm*>(R->Control)
-                        ->SetBounds(R->OuterLeft, R->OuterTop, R->OuterWidth, R->OuterHeight);
-                }
-            },
-            Qt::QueuedConnection);
-    }
     if (Event->type() == ShapeEvent) {
         if (R->ShapeDirty) {
             UpdateShape();
@@ -179,16 +166,16 @@ TForm::~TForm() {
 void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
                       std::int32_t AHeight) {
     QWidget* w = d->Widget;
-    d->OuterPending = !w->isVisible();
-    d->OuterLeft = ALeft;
-    d->OuterTop = ATop;
-    d->OuterWidth = AWidth;
-    d->OuterHeight = AHeight;
-    const QRect frame = w->frameGeometry();
-    const int dw = frame.width() - w->width();
-    const int dh = frame.height() - w->height();
-    if (ALeft != frame.x() || ATop != frame.y()) {
-        w->move(ALeft, ATop);
+    const QMargins m = FrameMargins(w);
+    const int dw = m.left() + m.right();
+    const int dh = m.top() + m.bottom();
+    if (ALeft != Left() || ATop != Top()) {
+        // Qt moves its own idea of the frame (none before the window is on
+        // screen): the client area goes inside the frame that the window has.
+        const QRect qtFrame = w->frameGeometry();
+        const QRect qtClient = w->geometry();
+        w->move(ALeft + m.left() - (qtClient.left() - qtFrame.left()),
+                ATop + m.top() - (qtClient.top() - qtFrame.top()));
     }
     const QSize client(std::max(AWidth - dw, 0), std::max(AHeight - dh, 0));
     if (client != w->size()) {
@@ -224,6 +211,10 @@ void TForm::SetVisible(bool Value) {
     QWidget* w = d->Widget;
     if (Value) {
         d->Visible = true;
+        if (d->BorderStyle != TFormBorderStyle::bsNone) {
+            // The show handler may size things by the outer size.
+            RequestFrameExtents(w);
+        }
         if (OnShow) {
             OnShow(this);
         }

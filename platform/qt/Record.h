@@ -53,13 +53,6 @@ struct TWindowRecord {
     bool ShapeDirty = false;
     bool ShapeApplied = false; // a shape is in force on the window
     bool InModal = false;
-    // Outer bounds set before the window was shown: the window manager's frame
-    // is known only once the window is on screen, and they are applied again then.
-    bool OuterPending = false;
-    std::int32_t OuterLeft = 0;
-    std::int32_t OuterTop = 0;
-    std::int32_t OuterWidth = 0;
-    std::int32_t OuterHeight = 0;
 
     // Marks the form's window shape for recomputation at the next turn of the loop.
     void InvalidateShape();

@@ -4,6 +4,7 @@
 #include "platform/qt/Record.h"
 
 #include <QEvent>
+#include <QMargins>
 #include <QWidget>
 
 namespace vel {
@@ -42,6 +43,13 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
 };
+
+// The window manager's frame around a top-level window (zero with none): its
+// own word when it has given one, else what Qt has found.
+QMargins FrameMargins(const QWidget* Window);
+// Before a window is first shown, asks the window manager what frame it will
+// get, so that the form's outer size is right from the start.
+void RequestFrameExtents(QWidget* Window);
 
 // Lays out the docked children of a control.
 void AlignChildren(TWindowRecord& Parent);

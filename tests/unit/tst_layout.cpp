@@ -252,11 +252,11 @@ private slots:
     void roundTrip() {
         TFormFrame& f = *FormFrame;
         f.Show();
-        f.SetBounds(-120, -40, 640, 480);
-        f.PanelHole->SetBounds(33, 44, 200, 150);
         f.SetFormStyle(TFormStyle::fsStayOnTop);
         f.SetBorderStyle(TFormBorderStyle::bsNone);
         f.SetAlign(TAlign::alBottom);
+        f.SetBounds(-120, -40, 640, 480);
+        f.PanelHole->SetBounds(33, 44, 200, 150);
         const std::vector<int> saved = Snapshot();
         QCOMPARE(saved[5], -120);
         QCOMPARE(saved[4], -40);

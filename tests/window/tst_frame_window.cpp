@@ -9,6 +9,13 @@
 
 using namespace vel::xharness;
 
+namespace vel::xharness {
+// Lets QCOMPARE print rectangles.
+char* toString(const Rect& R) {
+    return qstrdup(ToString(R).c_str());
+}
+} // namespace vel::xharness
+
 namespace {
 
 constexpr Rgb Black = 0x000000;

@@ -23,14 +23,14 @@ std::string ReadFile(const std::filesystem::path& Path) {
 }
 
 // The settings file: another program's section first, the list last.
-std::string Settings(const Rect& Outer, const Rect& Hole) {
+std::string Settings(const Rect& Outer, const Rect& Hole, int BorderStyle = 2) {
     return "; kept as it is\n[Mine]\nx=1\n[Window]\nAlign=0\nFormStyle=0\nWindowState=0\n"
-           "BorderStyle=2\n[Position]\nTop=" +
-           std::to_string(Outer.Y) + "\nLeft=" + std::to_string(Outer.X) +
-           "\nHeight=" + std::to_string(Outer.H) + "\nWidth=" + std::to_string(Outer.W) +
-           "\n[PanelHole]\nTop=" + std::to_string(Hole.Y) + "\nLeft=" + std::to_string(Hole.X) +
-           "\nHeight=" + std::to_string(Hole.H) + "\nWidth=" + std::to_string(Hole.W) +
-           "\n[Cfg]\nFileName1=/layouts/wide.vhl\nCount=1\n";
+           "BorderStyle=" +
+           std::to_string(BorderStyle) + "\n[Position]\nTop=" + std::to_string(Outer.Y) +
+           "\nLeft=" + std::to_string(Outer.X) + "\nHeight=" + std::to_string(Outer.H) +
+           "\nWidth=" + std::to_string(Outer.W) + "\n[PanelHole]\nTop=" + std::to_string(Hole.Y) +
+           "\nLeft=" + std::to_string(Hole.X) + "\nHeight=" + std::to_string(Hole.H) +
+           "\nWidth=" + std::to_string(Hole.W) + "\n[Cfg]\nFileName1=/layouts/wide.vhl\nCount=1\n";
 }
 
 } // namespace
@@ -64,21 +64,25 @@ private slots:
         QTest::addColumn<QRect>("stored");   // the frame's outer bounds in the file
         QTest::addColumn<QRect>("hole");     // the hole in the frame's client area
         QTest::addColumn<QPoint>("shownAt"); // where the frame's outer corner must be
+        QTest::addColumn<int>("border");
         QTest::newRow("on screen")
-            << QRect(150, 100, 700, 500) << QRect(50, 40, 400, 300) << QPoint(150, 100);
+            << QRect(150, 100, 700, 500) << QRect(50, 40, 400, 300) << QPoint(150, 100) << 2;
+        QTest::newRow("borderless")
+            << QRect(150, 100, 700, 500) << QRect(50, 40, 400, 300) << QPoint(150, 100) << 0;
         QTest::newRow("partly off to the left")
-            << QRect(-200, 60, 640, 480) << QRect(250, 30, 300, 200) << QPoint(-200, 60);
+            << QRect(-200, 60, 640, 480) << QRect(250, 30, 300, 200) << QPoint(-200, 60) << 2;
         QTest::newRow("off every screen")
-            << QRect(-5000, 100, 600, 400) << QRect(20, 30, 200, 100) << QPoint(0, 0);
+            << QRect(-5000, 100, 600, 400) << QRect(20, 30, 200, 100) << QPoint(0, 0) << 2;
     }
     void layoutComesBackAndIsSaved() {
         QFETCH(QRect, stored);
         QFETCH(QRect, hole);
         QFETCH(QPoint, shownAt);
+        QFETCH(int, border);
         const Rect holeRect{hole.x(), hole.y(), hole.width(), hole.height()};
         VelframeOptions options;
         options.Settings =
-            Settings({stored.x(), stored.y(), stored.width(), stored.height()}, holeRect);
+            Settings({stored.x(), stored.y(), stored.width(), stored.height()}, holeRect, border);
         Velframe program(VELFRAME_BINARY, Server.get(), options);
         const XWindow frame = program.WaitForFrame();
         QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
@@ -116,7 +120,7 @@ private slots:
 
         // Every value as it was on screen, every other line as it was.
         QCOMPARE(QString::fromStdString(ReadFile(program.SettingsPath())),
-                 QString::fromStdString(Settings(expected, holeRect)));
+                 QString::fromStdString(Settings(expected, holeRect, border)));
     }
 
     // A settings file that cannot be written: the error is reported in a box

@@ -1,5 +1,14 @@
 // The program under test: the real velframe binary, run from a copy in a
 // fresh folder (its settings file lives next to it) on a private X server.
+//
+//     XServer server({.WindowManager = true});         // Xvfb with openbox
+//     Velframe program(VELFRAME_BINARY, &server, {.Settings = "[Window]\n..."});
+//     const XWindow frame = program.WaitForFrame();    // mapped, shaped
+//     const std::optional<Rect> client = server.Geometry(frame);
+//     server.Drag({x, y}, {x + 40, y}); // XTest
+//     WaitFor([&] { return server.PixelAt(x, y) == server.RootColor(); });
+//     server.SendDeleteWindow(frame);
+//     QCOMPARE(program.WaitExit(), std::optional<int>(0));
 #pragma once
 
 #include "harness/Process.h"

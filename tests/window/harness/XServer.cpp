@@ -274,14 +274,31 @@ void XServer::Drag(Point From, Point To, unsigned Button, int Steps) {
     Release(Button);
 }
 
-void XServer::Key(const char* KeysymName) {
+namespace {
+
+KeyCode KeyCodeOf(Display* Dpy, const char* KeysymName) {
     const KeySym sym = XStringToKeysym(KeysymName);
-    const KeyCode code = XKeysymToKeycode(FDisplay, sym);
-    if (sym == NoSymbol || code == 0) {
+    const KeyCode code = sym != NoSymbol ? XKeysymToKeycode(Dpy, sym) : 0;
+    if (code == 0) {
         throw std::runtime_error(std::string("no key for ") + KeysymName);
     }
-    XTestFakeKeyEvent(FDisplay, code, True, CurrentTime);
-    XTestFakeKeyEvent(FDisplay, code, False, CurrentTime);
+    return code;
+}
+
+} // namespace
+
+void XServer::Key(const char* KeysymName) {
+    KeyDown(KeysymName);
+    KeyUp(KeysymName);
+}
+
+void XServer::KeyDown(const char* KeysymName) {
+    XTestFakeKeyEvent(FDisplay, KeyCodeOf(FDisplay, KeysymName), True, CurrentTime);
+    Sync();
+}
+
+void XServer::KeyUp(const char* KeysymName) {
+    XTestFakeKeyEvent(FDisplay, KeyCodeOf(FDisplay, KeysymName), False, CurrentTime);
     Sync();
 }
 

@@ -102,6 +102,9 @@ public:
     void Drag(Point From, Point To, unsigned Button = LeftButton, int Steps = 10);
     // Presses and releases a key given by its keysym name ("Escape", "a").
     void Key(const char* KeysymName);
+    // Holds a key (a modifier: "Shift_L", "Control_L") down, or lets it go.
+    void KeyDown(const char* KeysymName);
+    void KeyUp(const char* KeysymName);
     [[nodiscard]] Point PointerPosition() const;
 
     // ---- windows
