@@ -86,6 +86,21 @@ int main() {
                 load[1] / load[0], save[1] / save[0]);
     std::printf("ratio Count 2147483647 / Count 2: %.2fx (10 lines), %.2fx (100 000 lines)\n",
                 cfgHuge[0] / cfgTwo[0], cfgHuge[1] / cfgTwo[1]);
+    // A long list (the list has no length limit): reading stays proportional to it.
+    for (const int entries : {2000, 20000}) {
+        const std::string path = dir + "/long.ini";
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << "[Cfg]\n";
+            for (int i = 1; i <= entries; ++i) {
+                out << "FileName" << i << "=/layouts/layout" << i << ".vhl\n";
+            }
+            out << "Count=" << entries << "\n";
+        }
+        std::printf("Cfg with %d entries: read %.3f ms\n", entries,
+                    MedianMs(3, [&] { FormFrame->ReadRecentFiles(path); }));
+        unlink(path.c_str());
+    }
     Application->DestroyForms();
     unlink((dir + "/velframe.ini").c_str());
     rmdir(folder);

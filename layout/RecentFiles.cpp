@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <unordered_set>
 
 namespace vel {
 
@@ -75,6 +76,19 @@ RecentNamesToAdd(std::int32_t Count,
     return names;
 }
 
+std::vector<std::string> RecentListAfterAdding(const std::vector<std::string>& Names) {
+    std::vector<std::string> list;
+    std::unordered_set<std::string> seen;
+    for (auto it = Names.rbegin(); it != Names.rend(); ++it) {
+        std::string key = *it;
+        std::transform(key.begin(), key.end(), key.begin(), UpperAscii);
+        if (seen.insert(std::move(key)).second) {
+            list.push_back(*it);
+        }
+    }
+    return list;
+}
+
 void FreeRecentFiles(TCfgFiles*& Head) {
     while (Head != nullptr) {
         TCfgFiles* next = Head->Next;
@@ -116,8 +130,13 @@ void TFormFrame::ReadRecentFiles(const std::string& FileName) {
     if (count <= 0) {
         return;
     }
-    for (const std::string& name : RecentNamesToAdd(count, ini.ReadSectionValues(RecentSection))) {
-        AddRecentFile(name);
+    // The list that AddRecentFile gives for each name in turn, built in one pass.
+    TCfgFiles* tail = nullptr;
+    for (std::string& name :
+         RecentListAfterAdding(RecentNamesToAdd(count, ini.ReadSectionValues(RecentSection)))) {
+        auto* node = new TCfgFiles{tail, nullptr, std::move(name)};
+        (tail != nullptr ? tail->Next : RecentFiles) = node;
+        tail = node;
     }
 }
 

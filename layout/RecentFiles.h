@@ -38,6 +38,11 @@ inline constexpr const char* RecentSection = "Cfg";
 RecentNamesToAdd(std::int32_t Count,
                  const std::vector<std::pair<std::string, std::string>>& SectionValues);
 
+// The names of the list that adding Names one after another to an empty list
+// gives, head first: equal names once, where and as they were added last.
+// Linear in the number of names, where adding them one by one is quadratic.
+[[nodiscard]] std::vector<std::string> RecentListAfterAdding(const std::vector<std::string>& Names);
+
 // Frees every node of a list and leaves Head empty.
 void FreeRecentFiles(TCfgFiles*& Head);
 

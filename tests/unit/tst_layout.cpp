@@ -475,7 +475,7 @@ private slots:
             for (int i = 0; i < 14; ++i) {
                 const int n = random.bounded(0, 18);
                 cfg += "FileName" + QByteArray::number(n) + "=/" +
-                       QByteArray(1, char('a' + random.bounded(0, 4))) + "\n";
+                       QByteArray(1, "aAbBcd"[random.bounded(0, 6)]) + "\n";
             }
             cfg += "Count=" + QByteArray::number(count) + "\n";
             WriteAll(settings(), cfg);
