@@ -11,7 +11,9 @@
 #include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPlatformSurfaceEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <climits>
 #include <cstdlib>
@@ -43,6 +45,9 @@ void FormWidget::UpdateShape() {
 }
 
 bool FormWidget::event(QEvent* Event) {
+    if (Event->type() == QEvent::WinIdChange && windowHandle() != nullptr) {
+        windowHandle()->installEventFilter(this);
+    }
     if (Event->type() == ShapeEvent) {
         if (R->ShapeDirty) {
             UpdateShape();
@@ -50,6 +55,20 @@ bool FormWidget::event(QEvent* Event) {
         return true;
     }
     return ControlWidget::event(Event);
+}
+
+bool FormWidget::eventFilter(QObject* Watched, QEvent* Event) {
+    // Qt may replace the native window behind the form (when its flags change
+    // before it is shown, for one): the new one gets the shape before it is mapped.
+    if (Watched == windowHandle() && Event->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(Event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceCreated) {
+        R->ShapeApplied = false;
+        if (R->ColorKeyed) {
+            UpdateShape();
+        }
+    }
+    return ControlWidget::eventFilter(Watched, Event);
 }
 
 void FormWidget::closeEvent(QCloseEvent* Event) {

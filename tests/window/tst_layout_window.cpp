@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -23,14 +24,15 @@ std::string ReadFile(const std::filesystem::path& Path) {
 }
 
 // The settings file: another program's section first, the list last.
-std::string Settings(const Rect& Outer, const Rect& Hole, int BorderStyle = 2) {
-    return "; kept as it is\n[Mine]\nx=1\n[Window]\nAlign=0\nFormStyle=0\nWindowState=0\n"
-           "BorderStyle=" +
-           std::to_string(BorderStyle) + "\n[Position]\nTop=" + std::to_string(Outer.Y) +
-           "\nLeft=" + std::to_string(Outer.X) + "\nHeight=" + std::to_string(Outer.H) +
-           "\nWidth=" + std::to_string(Outer.W) + "\n[PanelHole]\nTop=" + std::to_string(Hole.Y) +
-           "\nLeft=" + std::to_string(Hole.X) + "\nHeight=" + std::to_string(Hole.H) +
-           "\nWidth=" + std::to_string(Hole.W) + "\n[Cfg]\nFileName1=/layouts/wide.vhl\nCount=1\n";
+std::string Settings(const Rect& Outer, const Rect& Hole, int BorderStyle = 2, int FormStyle = 0) {
+    return "; kept as it is\n[Mine]\nx=1\n[Window]\nAlign=0\nFormStyle=" +
+           std::to_string(FormStyle) +
+           "\nWindowState=0\nBorderStyle=" + std::to_string(BorderStyle) +
+           "\n[Position]\nTop=" + std::to_string(Outer.Y) + "\nLeft=" + std::to_string(Outer.X) +
+           "\nHeight=" + std::to_string(Outer.H) + "\nWidth=" + std::to_string(Outer.W) +
+           "\n[PanelHole]\nTop=" + std::to_string(Hole.Y) + "\nLeft=" + std::to_string(Hole.X) +
+           "\nHeight=" + std::to_string(Hole.H) + "\nWidth=" + std::to_string(Hole.W) +
+           "\n[Cfg]\nFileName1=/layouts/wide.vhl\nCount=1\n";
 }
 
 } // namespace
@@ -65,24 +67,26 @@ private slots:
         QTest::addColumn<QRect>("hole");     // the hole in the frame's client area
         QTest::addColumn<QPoint>("shownAt"); // where the frame's outer corner must be
         QTest::addColumn<int>("border");
-        QTest::newRow("on screen")
-            << QRect(150, 100, 700, 500) << QRect(50, 40, 400, 300) << QPoint(150, 100) << 2;
-        QTest::newRow("borderless")
-            << QRect(150, 100, 700, 500) << QRect(50, 40, 400, 300) << QPoint(150, 100) << 0;
+        QTest::addColumn<int>("formStyle");
+        const QRect bounds(150, 100, 700, 500);
+        const QRect hole(50, 40, 400, 300);
+        QTest::newRow("on screen") << bounds << hole << QPoint(150, 100) << 2 << 0;
+        QTest::newRow("borderless") << bounds << hole << QPoint(150, 100) << 0 << 0;
         QTest::newRow("partly off to the left")
-            << QRect(-200, 60, 640, 480) << QRect(250, 30, 300, 200) << QPoint(-200, 60) << 2;
+            << QRect(-200, 60, 640, 480) << QRect(250, 30, 300, 200) << QPoint(-200, 60) << 2 << 0;
         QTest::newRow("off every screen")
-            << QRect(-5000, 100, 600, 400) << QRect(20, 30, 200, 100) << QPoint(0, 0) << 2;
+            << QRect(-5000, 100, 600, 400) << QRect(20, 30, 200, 100) << QPoint(0, 0) << 2 << 0;
     }
     void layoutComesBackAndIsSaved() {
         QFETCH(QRect, stored);
         QFETCH(QRect, hole);
         QFETCH(QPoint, shownAt);
         QFETCH(int, border);
+        QFETCH(int, formStyle);
         const Rect holeRect{hole.x(), hole.y(), hole.width(), hole.height()};
         VelframeOptions options;
-        options.Settings =
-            Settings({stored.x(), stored.y(), stored.width(), stored.height()}, holeRect, border);
+        options.Settings = Settings({stored.x(), stored.y(), stored.width(), stored.height()},
+                                    holeRect, border, formStyle);
         Velframe program(VELFRAME_BINARY, Server.get(), options);
         const XWindow frame = program.WaitForFrame();
         QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
@@ -120,7 +124,33 @@ private slots:
 
         // Every value as it was on screen, every other line as it was.
         QCOMPARE(QString::fromStdString(ReadFile(program.SettingsPath())),
-                 QString::fromStdString(Settings(expected, holeRect, border)));
+                 QString::fromStdString(Settings(expected, holeRect, border, formStyle)));
+    }
+
+    // A layout that puts the frame on top changes the window's flags before it
+    // is first shown: the hole must still be see-through.
+    void alwaysOnTopLayoutKeepsTheHole() {
+        VelframeOptions options;
+        options.Settings = Settings({150, 100, 700, 500}, {50, 40, 400, 300}, 2, 3);
+        Velframe program(VELFRAME_BINARY, Server.get(), options);
+        const XWindow frame = program.WaitForFrame();
+        QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+        QVERIFY(WaitFor(
+            [&] { return Server->HasAtom(frame, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }));
+        QVERIFY(WaitFor([&] {
+            const std::optional<Rect> client = Server->Geometry(frame);
+            if (!client) {
+                return false;
+            }
+            const Rect interior{client->X + 55, client->Y + 60, 390, 275};
+            const Image image = Server->Grab(interior);
+            return std::all_of(image.Pixels.begin(), image.Pixels.end(),
+                               [&](Rgb p) { return p == Server->RootColor(); }) &&
+                   Server->PixelAt(interior.X - 1, interior.Y) == Black &&
+                   Server->PixelAt(interior.X, interior.Y - 1) == Black;
+        }));
+        Server->SendDeleteWindow(frame);
+        QCOMPARE(program.WaitExit().value_or(-1), 0);
     }
 
     // A settings file that cannot be written: the error is reported in a box
