@@ -76,6 +76,16 @@ public:
     void FormDestroy(TObject* Sender);
     void FormCreate(TObject* Sender);
 
+    // Popup-menu commands: window modes, the web page, exit.
+    void ActionExitExecute(TObject* Sender);
+    void ActionFullScreenExecute(TObject* Sender);
+    void ActionNormalScreenExecute(TObject* Sender);
+    void ActionBorderLessExecute(TObject* Sender);
+    void ActionOrderTopExecute(TObject* Sender);
+    void PPM_URLClick(TObject* Sender);
+    // Shows the about box modally.
+    void ActionVersionExecute(TObject* Sender);
+
     // Layout files and the recent list (layout/).
     void LoadLayout(const std::string& FileName);
     void SaveLayout(const std::string& FileName);
