@@ -1,6 +1,6 @@
 // The layout on a real X server under a window manager: the frame and its hole
-// come up where the settings file puts them, and leaving writes back exactly
-// what was on screen.
+// come up where the settings file puts them, and leaving (by the menu's exit
+// item or the close box) writes back exactly what was on screen.
 #include "harness/Velframe.h"
 
 #include <QtTest>
@@ -54,6 +54,17 @@ class TestLayoutWindow : public QObject {
                     client->H + int(extents[2] + extents[3])};
     }
 
+    // The program's popup menu is on screen.
+    bool MenuShown() const {
+        for (const XWindow w : Server->TopLevels()) {
+            if (Server->IsOverrideRedirect(w) && Server->IsMapped(w) &&
+                Server->WmClass(w).starts_with(FrameClass)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
 private slots:
     void initTestCase() {
         XServerOptions options;
@@ -68,14 +79,17 @@ private slots:
         QTest::addColumn<QPoint>("shownAt"); // where the frame's outer corner must be
         QTest::addColumn<int>("border");
         QTest::addColumn<int>("formStyle");
+        QTest::addColumn<bool>("byMenu"); // leave by the menu's exit item, else by the close box
         const QRect bounds(150, 100, 700, 500);
         const QRect hole(50, 40, 400, 300);
-        QTest::newRow("on screen") << bounds << hole << QPoint(150, 100) << 2 << 0;
-        QTest::newRow("borderless") << bounds << hole << QPoint(150, 100) << 0 << 0;
+        QTest::newRow("on screen, exit from the menu")
+            << bounds << hole << QPoint(150, 100) << 2 << 0 << true;
+        QTest::newRow("borderless") << bounds << hole << QPoint(150, 100) << 0 << 0 << false;
         QTest::newRow("partly off to the left")
-            << QRect(-200, 60, 640, 480) << QRect(250, 30, 300, 200) << QPoint(-200, 60) << 2 << 0;
-        QTest::newRow("off every screen")
-            << QRect(-5000, 100, 600, 400) << QRect(20, 30, 200, 100) << QPoint(0, 0) << 2 << 0;
+            << QRect(-200, 60, 640, 480) << QRect(250, 30, 300, 200) << QPoint(-200, 60) << 2 << 0
+            << true;
+        QTest::newRow("off every screen") << QRect(-5000, 100, 600, 400) << QRect(20, 30, 200, 100)
+                                          << QPoint(0, 0) << 2 << 0 << false;
     }
     void layoutComesBackAndIsSaved() {
         QFETCH(QRect, stored);
@@ -83,6 +97,7 @@ private slots:
         QFETCH(QPoint, shownAt);
         QFETCH(int, border);
         QFETCH(int, formStyle);
+        QFETCH(bool, byMenu);
         const Rect holeRect{hole.x(), hole.y(), hole.width(), hole.height()};
         VelframeOptions options;
         options.Settings = Settings({stored.x(), stored.y(), stored.width(), stored.height()},
@@ -115,8 +130,14 @@ private slots:
         };
         QVERIFY2(WaitFor(holeShows), ("hole not at " + ToString(onScreen)).c_str());
 
-        // Leave by the window's close box.
-        Server->SendDeleteWindow(frame);
+        if (byMenu) {
+            // Open the popup menu on the frame and choose "終了(&X)" by its key.
+            Server->Click(client.X + 2, client.Y + 2, RightButton);
+            QVERIFY2(WaitFor([&] { return MenuShown(); }), "no popup menu");
+            Server->Key("x");
+        } else {
+            Server->SendDeleteWindow(frame);
+        }
         const std::optional<int> code = program.WaitExit();
         QVERIFY2(code.has_value(), "still running after the exit command");
         QVERIFY2(*code == 0,
