@@ -163,6 +163,13 @@ TFormFrame::TFormFrame(TComponent* AOwner) : TForm(AOwner) {
     ActionBorderLess->OnExecute = Bind(this, &TFormFrame::ActionBorderLessExecute);
     PPM_URL->OnClick = Bind(this, &TFormFrame::PPM_URLClick);
 
+    PPMSaveDialog->OnClick = Bind(this, &TFormFrame::PPMSaveDialogClick);
+    PPMOpenDialog->OnClick = Bind(this, &TFormFrame::PPMOpenDialogClick);
+    PopupMenuMain->OnPopup = Bind(this, &TFormFrame::PopupMenuMainPopup);
+    for (TMenuItem* item : {PPM01, PPM02, PPM03, PPM04, PPM05}) {
+        item->OnClick = Bind(this, &TFormFrame::PPM01Click);
+    }
+
     OnCreate = Bind(this, &TFormFrame::FormCreate);
     OnShow = Bind(this, &TFormFrame::FormShow);
     OnDestroy = Bind(this, &TFormFrame::FormDestroy);

@@ -1,6 +1,7 @@
 // Creating, showing and destroying the frame.
 #include "UnitFrame/UnitFrame.h"
 
+#include "layout/RecentFiles.h"
 #include "platform/SysUtils.h"
 
 namespace vel {
@@ -56,6 +57,9 @@ void TFormFrame::FormShow(TObject* /*Sender*/) {
     PanelHole->SetHeight(place.Height);
     PanelHole->SetLeft(place.Left);
     PanelHole->SetWidth(place.Width);
+
+    LoadLayout(SettingsFilePath(Application->ExeName()));
+    ReadRecentFiles(SettingsFilePath(Application->ExeName()));
 }
 
 void TFormFrame::FormDestroy(TObject* /*Sender*/) {
@@ -63,6 +67,12 @@ void TFormFrame::FormDestroy(TObject* /*Sender*/) {
         FreeLibrary(User32Handle);
         User32Handle = nullptr;
     }
+    SaveLayout(SettingsFilePath(Application->ExeName()));
+    WriteRecentFiles(SettingsFilePath(Application->ExeName()));
+}
+
+TFormFrame::~TFormFrame() {
+    FreeRecentFiles(RecentFiles);
 }
 
 } // namespace vel

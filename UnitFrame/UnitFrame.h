@@ -27,6 +27,8 @@ struct TCfgFiles;
 class TFormFrame : public TForm {
 public:
     explicit TFormFrame(TComponent* AOwner);
+    // Frees the nodes of the recent list.
+    ~TFormFrame() override;
 
     TPanel* PanelHole;
     TPanel* PanelHoleTop;
@@ -103,6 +105,19 @@ public:
     // Shows the about box modally.
     void ActionVersionExecute(TObject* Sender);
 
+    // Layout files and the recent list (layout/).
+    void LoadLayout(const std::string& FileName);
+    void SaveLayout(const std::string& FileName);
+    void AddRecentFile(const std::string& FileName);
+    void ReadRecentFiles(const std::string& FileName);
+    void WriteRecentFiles(const std::string& FileName);
+
+    // Layout file commands and the recent-files menu.
+    void PPMSaveDialogClick(TObject* Sender);
+    void PPMOpenDialogClick(TObject* Sender);
+    void PopupMenuMainPopup(TObject* Sender);
+    void PPM01Click(TObject* Sender);
+
 private:
     // The five anchors, owned by the frame; each strip reaches its own through its Tag.
     std::vector<std::unique_ptr<DragAnchor>> FAnchors;
@@ -124,5 +139,9 @@ struct THolePlacement {
 
 // The settings file of a program file: its extension replaced by ".ini".
 [[nodiscard]] std::string SettingsFilePath(const std::string& ExeName);
+
+// The file a layout is saved to: the chosen path, with ".vhl" appended when it
+// has no extension.
+[[nodiscard]] std::string LayoutSavePath(const std::string& Chosen);
 
 } // namespace vel

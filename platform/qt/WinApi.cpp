@@ -5,6 +5,7 @@
 #include "platform/qt/Widgets.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -327,7 +328,9 @@ void ApplyWindowShape(QWidget* Window, const QRegion* Region) {
         return;
     }
     xcb_connection_t* c = x11->connection();
-    const auto window = static_cast<xcb_window_t>(Window->winId());
+    // The window's current native window: QWidget::winId() can lag behind a replaced one.
+    const auto window = static_cast<xcb_window_t>(
+        Window->windowHandle() != nullptr ? Window->windowHandle()->winId() : Window->winId());
     if (Region == nullptr) {
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
     } else {
