@@ -99,6 +99,9 @@ private slots:
         QFETCH(int, formStyle);
         QFETCH(bool, byMenu);
         const Rect holeRect{hole.x(), hole.y(), hole.width(), hole.height()};
+        // The pointer away from where any frame comes up: resting on a strip
+        // would give the adjusting look.
+        Server->MovePointer(10000, 10000);
         VelframeOptions options;
         options.Settings = Settings({stored.x(), stored.y(), stored.width(), stored.height()},
                                     holeRect, border, formStyle);
@@ -132,7 +135,14 @@ private slots:
 
         if (byMenu) {
             // Open the popup menu on the frame and choose "終了(&X)" by its key.
-            Server->Click(client.X + 2, client.Y + 2, RightButton);
+            // On a part of the frame that is on the screen. The pointer may have
+            // rested on a strip when the frame came up, leaving it see-through
+            // until the pointer leaves: point first and wait for the frame.
+            const int x = std::max(client.X, 0) + 2;
+            const int y = std::max(client.Y, 0) + 2;
+            Server->MovePointer(x, y);
+            QVERIFY2(WaitFor([&] { return Server->PixelAt(x, y) == Black; }), "frame not drawn");
+            Server->Click(x, y, RightButton);
             QVERIFY2(WaitFor([&] { return MenuShown(); }), "no popup menu");
             Server->Key("x");
         } else {

@@ -232,9 +232,7 @@ private slots:
         VelframeOptions options;
         options.Settings = "[Window]\nAlign=0\nFormStyle=3\nWindowState=0\nBorderStyle=2\n";
         Start(options);
-        if (!WaitFor([&] { return State("_NET_WM_STATE_ABOVE"); }, std::chrono::seconds(3))) {
-            QSKIP("the frame does not load its layout from the settings file yet");
-        }
+        QVERIFY(WaitFor([&] { return State("_NET_WM_STATE_ABOVE"); }));
         QVERIFY(Choose(OrderTop));
         // The next command must take the frame off the top: only then is the
         // state known to have stayed after this one.
