@@ -36,10 +36,10 @@ set(CPACK_PACKAGE_NAME velframe)
 set(CPACK_PACKAGE_VENDOR "${VELFRAME_COMPANY_NAME}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "black frame with a see-through hole to watch a video through")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "VelFrame shows one black, resizable frame window with a rectangular hole.\n"
-    "Laid over a video player, it covers everything around the video in black;\n"
-    "the hole is see-through and click-through. Needs X11 (or XWayland).")
+    "Laid over a video player, it covers everything around the video in black,\n"
+    "the hole being see-through and click-through. Needs X11 (or XWayland).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
