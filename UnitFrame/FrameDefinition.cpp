@@ -141,6 +141,14 @@ TFormFrame::TFormFrame(TComponent* AOwner) : TForm(AOwner) {
     MMSaveDialog->Name = "MMSaveDialog";
     MMSaveDialog->Filter = LayoutFilter;
 
+    ActionExit->OnExecute = Bind(this, &TFormFrame::ActionExitExecute);
+    ActionFullScreen->OnExecute = Bind(this, &TFormFrame::ActionFullScreenExecute);
+    ActionNormalScreen->OnExecute = Bind(this, &TFormFrame::ActionNormalScreenExecute);
+    ActionOrderTop->OnExecute = Bind(this, &TFormFrame::ActionOrderTopExecute);
+    ActionVersion->OnExecute = Bind(this, &TFormFrame::ActionVersionExecute);
+    ActionBorderLess->OnExecute = Bind(this, &TFormFrame::ActionBorderLessExecute);
+    PPM_URL->OnClick = Bind(this, &TFormFrame::PPM_URLClick);
+
     OnCreate = Bind(this, &TFormFrame::FormCreate);
     OnShow = Bind(this, &TFormFrame::FormShow);
     OnDestroy = Bind(this, &TFormFrame::FormDestroy);

@@ -74,6 +74,16 @@ public:
     void FormDestroy(TObject* Sender);
     void FormCreate(TObject* Sender);
 
+    // Popup-menu commands: window modes, the web page, exit.
+    void ActionExitExecute(TObject* Sender);
+    void ActionFullScreenExecute(TObject* Sender);
+    void ActionNormalScreenExecute(TObject* Sender);
+    void ActionBorderLessExecute(TObject* Sender);
+    void ActionOrderTopExecute(TObject* Sender);
+    void PPM_URLClick(TObject* Sender);
+    // Shows the about box modally.
+    void ActionVersionExecute(TObject* Sender);
+
 private:
     // The five anchors, owned by the frame; each strip reaches its own through its Tag.
     std::vector<std::unique_ptr<DragAnchor>> FAnchors;

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELFRAME_SANITIZE=OFF \
       -DVELFRAME_TESTS=OFF -DVELFRAME_BENCH=ON >/dev/null
-cmake --build build/bench --target velframe minimal_qt bench_startup bench_colorkey bench_idle
+cmake --build build/bench --target velframe minimal_qt bench_startup bench_colorkey bench_idle bench_version
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -33,7 +33,7 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
 benches=("$@")
-[[ ${#benches[@]} -eq 0 ]] && benches=(startup colorkey idle)
+[[ ${#benches[@]} -eq 0 ]] && benches=(startup colorkey idle version)
 echo "VelFrame benchmarks ($(nproc) cores, Release, Xvfb 7680x4320x24, no window manager)"
 for bench in "${benches[@]}"; do
     echo
@@ -41,6 +41,7 @@ for bench in "${benches[@]}"; do
         startup) build/bench/bench/bench_startup "${STARTUP_RUNS:-15}" ;;
         colorkey) build/bench/bench/bench_colorkey ;;
         idle) build/bench/bench/bench_idle "${IDLE_SECONDS:-10}" ;;
-        *) echo "unknown benchmark: $bench (startup, colorkey, idle)" >&2; exit 1 ;;
+        version) build/bench/bench/bench_version ;;
+        *) echo "unknown benchmark: $bench (startup, colorkey, idle, version)" >&2; exit 1 ;;
     esac
 done

@@ -148,4 +148,56 @@ public:
     std::int32_t BorderWidth = 0;
 };
 
+// A text on its parent's background, in its font's colour.
+class TLabel : public TControl {
+public:
+    explicit TLabel(TComponent* AOwner);
+    // On (the default), the label takes the size of its text at every change.
+    [[nodiscard]] bool AutoSize() const;
+    void SetAutoSize(bool Value);
+    // On, the text wraps at word boundaries within the label's width.
+    [[nodiscard]] bool WordWrap() const;
+    void SetWordWrap(bool Value);
+    void SetCaption(const std::string& Value) override;
+
+private:
+    void AdjustBounds();
+};
+
+// A push button. Choosing it runs OnClick and then, when its ModalResult is
+// not 0, gives that result to its form (which ends a modal show).
+class TButton : public TControl {
+public:
+    explicit TButton(TComponent* AOwner);
+    void SetCaption(const std::string& Value) override;
+    // The default button is chosen by Enter when no other button has the focus.
+    [[nodiscard]] bool Default() const;
+    void SetDefault(bool Value);
+    // Reached by Tab (on by default); off, it still takes the focus when clicked or set.
+    [[nodiscard]] bool TabStop() const;
+    void SetTabStop(bool Value);
+    // The place in its form's Tab sequence, lowest first.
+    [[nodiscard]] int TabOrder() const;
+    void SetTabOrder(int Value);
+    int ModalResult = 0;
+    TNotifyEvent OnClick;
+    // What a press of the button does.
+    void Click();
+};
+
+// Pixels of a picture, row by row from the top, as colour values.
+struct TPicture {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::vector<TColor> Pixels;
+};
+
+// A picture at the top left of its bounds, not scaled.
+class TImage : public TControl {
+public:
+    explicit TImage(TComponent* AOwner);
+    [[nodiscard]] const TPicture& Picture() const;
+    void SetPicture(TPicture Value);
+};
+
 } // namespace vel

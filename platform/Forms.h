@@ -45,6 +45,9 @@ public:
     void SetAlphaBlend(bool Value);
     [[nodiscard]] std::uint8_t AlphaBlendValue() const;
     void SetAlphaBlendValue(std::uint8_t Value);
+    // The control that gets the focus when the form is shown.
+    [[nodiscard]] TControl* ActiveControl() const;
+    void SetActiveControl(TControl* Value);
     [[nodiscard]] TPopupMenu* PopupMenu() const;
     void SetPopupMenu(TPopupMenu* Value);
 

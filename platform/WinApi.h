@@ -3,19 +3,11 @@
 #pragma once
 
 #include "platform/Controls.h"
+#include "platform/WinTypes.h"
 
 #include <cstdint>
 
 namespace vel {
-
-using BOOL = std::int32_t;
-using BYTE = std::uint8_t;
-using LONG = std::int32_t;
-using DWORD = std::uint32_t;
-using COLORREF = std::uint32_t;
-
-inline constexpr BOOL FALSE = 0;
-inline constexpr BOOL TRUE = 1;
 
 struct TModuleRecord;
 // A loaded module of the program's own table.

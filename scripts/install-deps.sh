@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libxcb1-dev libxcb-shape0-dev libx11-dev libxext-dev libxtst-dev
     fonts-ipafont-gothic fonts-dejavu-core
+    xdg-utils
 )
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb openbox x11-xserver-utils clang libclang-rt-14-dev imagemagick desktop-file-utils appstream)

@@ -370,8 +370,21 @@ TControl::TControl(TComponent* AOwner, Kind AKind)
     : TComponent(AOwner), d(std::make_unique<TWindowRecord>()) {
     d->Control = this;
     d->IsForm = AKind == Kind::Form;
-    if (!d->IsForm) {
+    switch (AKind) {
+    case Kind::Form:
+        break; // the form makes its own
+    case Kind::Panel:
         d->Widget = new ControlWidget(d.get(), nullptr);
+        break;
+    case Kind::Label:
+        d->Widget = NewLabelWidget(d.get());
+        break;
+    case Kind::Button:
+        d->Widget = NewButtonWidget(d.get());
+        break;
+    case Kind::Image:
+        d->Widget = NewImageWidget(d.get());
+        break;
     }
     d->Font.OnChange = [r = d.get()] {
         if (!r->InheritingFont) {

@@ -5,14 +5,18 @@
 #include "platform/qt/Hooks.h"
 #include "platform/qt/Session.h"
 #include "platform/qt/Widgets.h"
+#include "platform/qt/X11.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <unistd.h>
@@ -20,6 +24,23 @@
 namespace vel {
 
 // ---- the form's widget ------------------------------------------------------
+
+namespace {
+
+TButton* DefaultButtonIn(const TWindowRecord& R) {
+    for (TControl* child : R.Children) {
+        auto* button = dynamic_cast<TButton*>(child);
+        if (button != nullptr && button->Default() && child->Record()->Widget->isVisible()) {
+            return button;
+        }
+        if (TButton* inner = DefaultButtonIn(*child->Record())) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 const QEvent::Type FormWidget::ShapeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -65,6 +86,18 @@ void FormWidget::closeEvent(QCloseEvent* Event) {
     }
 }
 
+void FormWidget::keyPressEvent(QKeyEvent* Event) {
+    // Enter that no button took chooses the form's default button.
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+        if (TButton* button = DefaultButtonIn(*R)) {
+            Dispatch([button] { button->Click(); });
+            Event->accept();
+            return;
+        }
+    }
+    ControlWidget::keyPressEvent(Event);
+}
+
 void FormWidget::contextMenuEvent(QContextMenuEvent* Event) {
     if (R->PopupMenu != nullptr) {
         const QPoint p = Event->globalPos();
@@ -93,6 +126,31 @@ void FormWidget::changeEvent(QEvent* Event) {
 // ---- TForm ------------------------------------------------------------------
 
 namespace {
+
+void CollectControls(const TWindowRecord& R, std::vector<TControl*>& Out) {
+    for (TControl* child : R.Children) {
+        Out.push_back(child);
+        CollectControls(*child->Record(), Out);
+    }
+}
+
+// Chains the form's focusable controls in their tab order.
+void ApplyTabOrder(const TWindowRecord& R) {
+    std::vector<TControl*> all;
+    CollectControls(R, all);
+    std::vector<TControl*> chain;
+    for (TControl* c : all) {
+        if ((c->Record()->Widget->focusPolicy() & Qt::TabFocus) != 0) {
+            chain.push_back(c);
+        }
+    }
+    std::stable_sort(chain.begin(), chain.end(), [](TControl* A, TControl* B) {
+        return A->Record()->TabOrder < B->Record()->TabOrder;
+    });
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1]->Record()->Widget, chain[i]->Record()->Widget);
+    }
+}
 
 Qt::WindowFlags FlagsFor(const TWindowRecord& R) {
     Qt::WindowFlags flags;
@@ -130,24 +188,43 @@ Qt::WindowStates StatesFor(TWindowState State) {
     }
 }
 
-// Sets the window flags and keeps a shown window shown where it was.
+// Sets the window flags. A shown window is changed in place: it is neither
+// destroyed nor unmapped nor moved, so it keeps its place, its state and its
+// colour-key shape; Qt's own record of the flags follows. A window not shown
+// yet gets them before it is mapped, except stay-on-top, which follows the
+// map (see below).
 void ApplyFlags(TWindowRecord& R) {
     QWidget* w = R.Widget;
     const Qt::WindowFlags flags = FlagsFor(R);
     if (w->windowFlags() == flags) {
         return;
     }
-    const bool shown = w->isVisible();
-    const QPoint pos = w->pos();
-    const QSize size = w->size();
-    w->setWindowFlags(flags);
-    if (shown) {
-        w->move(pos);
-        w->resize(size);
-        w->show();
-        R.ShapeApplied = false;
-        R.InvalidateShape();
+    if (!w->testAttribute(Qt::WA_WState_Created) || w->windowHandle() == nullptr) {
+        w->setWindowFlags(flags); // no window yet: Qt applies them when it makes one
+        return;
     }
+    const bool above = (w->windowFlags() & Qt::WindowStaysOnTopHint) != 0;
+    if (!w->isVisible()) {
+        // Mapping a window that Qt marked to stay on top loses a shape set
+        // before the map: that one hint waits until the window is shown.
+        const Qt::WindowFlags now = (flags & ~Qt::WindowStaysOnTopHint) |
+                                    (above ? Qt::WindowStaysOnTopHint : Qt::WindowFlags());
+        if (w->windowFlags() != now) {
+            w->overrideWindowFlags(now);
+            w->windowHandle()->setFlags(now);
+            R.InvalidateShape();
+        }
+        return;
+    }
+    w->overrideWindowFlags(flags);
+    // Rewrites the decoration hints and the window type on the existing window.
+    w->windowHandle()->setFlags(flags);
+    const bool nowAbove = (flags & Qt::WindowStaysOnTopHint) != 0;
+    if (above != nowAbove && w->isVisible()) {
+        // The window manager owns the state of a mapped window: ask it.
+        SetNetWmState(w, nowAbove, "_NET_WM_STATE_ABOVE");
+    }
+    R.InvalidateShape();
 }
 
 } // namespace
@@ -225,7 +302,12 @@ void TForm::SetVisible(bool Value) {
         (void)w->winId(); // create the window so its shape is set before it is mapped
         static_cast<FormWidget*>(w)->UpdateShape();
         w->setWindowState(StatesFor(d->WindowState));
+        ApplyTabOrder(*d);
         w->show();
+        ApplyFlags(*d);
+        if (d->ActiveControl != nullptr && d->ActiveControl->Record()->Widget != nullptr) {
+            d->ActiveControl->Record()->Widget->setFocus(Qt::ActiveWindowFocusReason);
+        }
     } else {
         d->Visible = false;
         w->hide();
@@ -316,6 +398,15 @@ std::uint8_t TForm::AlphaBlendValue() const {
 void TForm::SetAlphaBlendValue(std::uint8_t Value) {
     d->AlphaBlendValue = Value;
 }
+TControl* TForm::ActiveControl() const {
+    return d->ActiveControl;
+}
+void TForm::SetActiveControl(TControl* Value) {
+    d->ActiveControl = Value;
+    if (Value != nullptr && d->Widget->isVisible()) {
+        Value->Record()->Widget->setFocus(Qt::OtherFocusReason);
+    }
+}
 TPopupMenu* TForm::PopupMenu() const {
     return d->PopupMenu;
 }
@@ -367,10 +458,9 @@ void TApplication::Initialize() {
 }
 
 void TApplication::SetTitle(const std::string& Value) {
+    // Kept for the error report only: as Qt's display name it would be
+    // appended to the caption of every other window, the about box's among them.
     FTitle = Value;
-    if (QCoreApplication::instance() != nullptr) {
-        QApplication::setApplicationDisplayName(QString::fromStdString(Value));
-    }
 }
 
 void TApplication::AddForm(TForm* Form) {

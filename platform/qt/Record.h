@@ -53,6 +53,15 @@ struct TWindowRecord {
     bool ShapeDirty = false;
     bool ShapeApplied = false; // a shape is in force on the window
     bool InModal = false;
+    TControl* ActiveControl = nullptr;
+
+    // Labels, buttons and images.
+    bool AutoSize = true;
+    bool WordWrap = false;
+    bool Default = false;
+    bool TabStop = true;
+    int TabOrder = 0;
+    TPicture Picture;
 
     // Marks the form's window shape for recomputation at the next turn of the loop.
     void InvalidateShape();

@@ -40,9 +40,15 @@ protected:
     bool event(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
 };
+
+// The widgets of labels, buttons and images.
+QWidget* NewLabelWidget(TWindowRecord* Record);
+QWidget* NewButtonWidget(TWindowRecord* Record);
+QWidget* NewImageWidget(TWindowRecord* Record);
 
 // The window manager's frame around a top-level window (zero with none): its
 // own word when it has given one, else what Qt has found.

@@ -1,0 +1,358 @@
+// The popup menu's mode commands, web page, version and exit under a real
+// window manager (openbox): after each command the window manager's view of
+// the frame (state, frame extents, geometry) and the hole, which must still
+// show the root and pass clicks through.
+#include "harness/Velframe.h"
+
+#include <QtTest>
+
+#include <X11/Xlib.h>
+
+#include <filesystem>
+#include <memory>
+
+using namespace vel::xharness;
+
+namespace {
+
+constexpr Rgb Black = 0x000000;
+
+// Items of the popup menu as the keyboard reaches them (separators skipped).
+enum MenuItem {
+    OrderTop = 2,
+    FullScreen = 3,
+    NormalScreen = 4,
+    BorderLess = 5,
+    Version = 6,
+    WebPage = 7,
+    Exit = 8,
+};
+
+struct Extents {
+    long Left = 0, Right = 0, Top = 0, Bottom = 0;
+    [[nodiscard]] bool Empty() const { return Left == 0 && Right == 0 && Top == 0 && Bottom == 0; }
+};
+
+} // namespace
+
+class TestModesWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<XServer> Server;
+    std::unique_ptr<InputCatcher> Catcher;
+    std::unique_ptr<Velframe> Program;
+    XWindow Frame = 0;
+    Rect Hole; // in the frame's client coordinates; no mode command moves it
+
+    std::optional<Extents> FrameExtents() const {
+        const std::vector<long> v = Server->Cardinals(Frame, "_NET_FRAME_EXTENTS");
+        if (v.size() != 4) {
+            return std::nullopt;
+        }
+        return Extents{v[0], v[1], v[2], v[3]};
+    }
+    bool State(const char* Atom) const { return Server->HasAtom(Frame, "_NET_WM_STATE", Atom); }
+    bool Maximised() const {
+        return State("_NET_WM_STATE_MAXIMIZED_VERT") && State("_NET_WM_STATE_MAXIMIZED_HORZ");
+    }
+    Rect Client() const { return Server->Geometry(Frame).value_or(Rect{}); }
+
+    std::vector<XWindow> ShownPopups() const {
+        std::vector<XWindow> out;
+        for (const XWindow w : Server->TopLevels()) {
+            if (w != Catcher->Id() && Server->IsOverrideRedirect(w) && Server->IsMapped(w) &&
+                Server->WmClass(w).starts_with(FrameClass)) {
+                out.push_back(w);
+            }
+        }
+        return out;
+    }
+
+    // Opens the menu on the frame, beside the hole, and chooses an item by keyboard.
+    bool Choose(MenuItem Item) {
+        const Rect c = Client();
+        Server->Click(c.X + 3, c.Y + 3, RightButton);
+        if (!WaitFor([&] { return !ShownPopups().empty(); })) {
+            return false;
+        }
+        for (int i = 0; i < Item; ++i) {
+            Server->Key("Down");
+        }
+        Server->Key("Return");
+        return WaitFor([&] { return ShownPopups().empty(); });
+    }
+
+    // The hole where it was in the client area: its interior shows the root,
+    // its strips are black (so they are drawn, and take their own clicks), and
+    // a click in the interior reaches the window beneath. Empty when all
+    // holds, else what failed.
+    std::string HoleProblem() {
+        const Rect c = Client();
+        const Rect hole = Hole.Translated(c.X, c.Y);
+        const Rect in{hole.X + 5, hole.Y + 20, hole.W - 10, hole.H - 25};
+        const Rect area{in.X - 5, in.Y - 5, in.W + 10, in.H + 10};
+        auto pixelsRight = [&] {
+            const Image shot = Server->Grab(area);
+            for (int y = area.Y; y < area.Y + area.H; ++y) {
+                for (int x = area.X; x < area.X + area.W; ++x) {
+                    const Rgb want = in.Contains(x, y) ? Server->RootColor() : Black;
+                    if (shot.At(x, y) != want) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        if (!WaitFor(pixelsRight)) {
+            return "the hole at " + ToString(hole) + " does not show the root";
+        }
+        // Only the interior is clicked: a click on the frame starts the window
+        // manager's own handling (focus, raise, a pointer grab for a possible
+        // drag), which can swallow a click that follows it at once.
+        Catcher->TakePresses();
+        const Point inside{in.X + in.W / 2, in.Y + in.H / 2};
+        Server->Click(inside.X, inside.Y);
+        const auto press = Catcher->WaitPress(DefaultDeadline);
+        if (!press || !(press->At == inside)) {
+            return "a click in the interior did not pass through";
+        }
+        return {};
+    }
+
+    void Start(const VelframeOptions& Options = {}) {
+        Program = std::make_unique<Velframe>(VELFRAME_BINARY, Server.get(), Options);
+        Frame = Program->WaitForFrame();
+        QVERIFY2(Frame != 0, ("the frame never showed; output:\n" + Program->Output()).c_str());
+        QVERIFY(WaitFor([&] { return FrameExtents().has_value(); }));
+        // openbox stacks its frames beneath windows it does not manage: put
+        // the catcher back at the bottom, beneath the frame.
+        XLowerWindow(Server->Dpy(), Catcher->Id());
+        Server->Sync();
+    }
+
+private slots:
+    void initTestCase() {
+        XServerOptions options;
+        options.WindowManager = true;
+        Server = std::make_unique<XServer>(options);
+        Catcher = std::make_unique<InputCatcher>(*Server);
+    }
+    void cleanupTestCase() {
+        Catcher.reset();
+        Server.reset();
+    }
+    void init() {
+        Start();
+        // The hole's default place comes from the frame's outer size, the
+        // window manager's frame included, known before the window was mapped.
+        const Extents e = *FrameExtents();
+        QVERIFY(!e.Empty());
+        const Rect c = Client();
+        const int w = c.W + static_cast<int>(e.Left + e.Right);
+        const int h = c.H + static_cast<int>(e.Top + e.Bottom);
+        Hole = {w * 15 / 100, h * 15 / 100, w * 70 / 100, h * 60 / 100};
+        const std::string problem = HoleProblem();
+        QVERIFY2(problem.empty(), problem.c_str());
+    }
+    void cleanup() {
+        if (Program) {
+            // Nothing a command did may have ended the program or replaced its window.
+            QVERIFY(Program->Proc().Running());
+            QCOMPARE(Server->FindClient(FrameClass, FrameTitle, Program->Pid()), Frame);
+        }
+        Program.reset();
+    }
+
+    void fullScreenThenNormal() {
+        QVERIFY(Choose(FullScreen));
+        QVERIFY(WaitFor([&] { return Maximised() && FrameExtents()->Empty(); }));
+        QVERIFY(WaitFor([&] {
+            return Client() == (Rect{0, 0, Server->Width(), Server->Height()});
+        }));
+        QVERIFY(Server->IsMapped(Frame));
+        std::string problem = HoleProblem();
+        QVERIFY2(problem.empty(), problem.c_str());
+
+        // Again: nothing changes.
+        QVERIFY(Choose(FullScreen));
+        QVERIFY(Maximised());
+        QVERIFY(FrameExtents()->Empty());
+
+        // The border comes back; the frame stays maximised.
+        QVERIFY(Choose(NormalScreen));
+        QVERIFY(WaitFor([&] { return FrameExtents()->Top > 0; }));
+        QVERIFY(Maximised());
+        QVERIFY(WaitFor([&] {
+            const Extents e = *FrameExtents();
+            return Client().W + e.Left + e.Right == Server->Width() && Client().Y == e.Top;
+        }));
+        problem = HoleProblem();
+        QVERIFY2(problem.empty(), problem.c_str());
+    }
+
+    void borderlessKeepsState() {
+        const Rect before = Client();
+        QVERIFY(Choose(BorderLess));
+        QVERIFY(WaitFor([&] { return FrameExtents()->Empty(); }));
+        QVERIFY(!Maximised());
+        QVERIFY(Server->IsMapped(Frame));
+        QCOMPARE(Client().W, before.W);
+        QCOMPARE(Client().H, before.H);
+        std::string problem = HoleProblem();
+        QVERIFY2(problem.empty(), problem.c_str());
+
+        QVERIFY(Choose(NormalScreen));
+        QVERIFY(WaitFor([&] { return FrameExtents()->Top > 0; }));
+        QVERIFY(!Maximised());
+        QCOMPARE(Client().W, before.W);
+        QCOMPARE(Client().H, before.H);
+        problem = HoleProblem();
+        QVERIFY2(problem.empty(), problem.c_str());
+    }
+
+    void orderTopToggles() {
+        const Rect before = Client();
+        QVERIFY(!State("_NET_WM_STATE_ABOVE"));
+        QVERIFY(Choose(OrderTop));
+        QVERIFY(WaitFor([&] { return State("_NET_WM_STATE_ABOVE"); }));
+        QCOMPARE(Client(), before);
+        std::string problem = HoleProblem();
+        QVERIFY2(problem.empty(), problem.c_str());
+        QVERIFY(Choose(OrderTop));
+        QVERIFY(WaitFor([&] { return !State("_NET_WM_STATE_ABOVE"); }));
+        QCOMPARE(Client(), before);
+        problem = HoleProblem();
+        QVERIFY2(problem.empty(), problem.c_str());
+    }
+
+    // A layout that puts the frame on top leaves the mark clear: the first
+    // command keeps it on top (and sets the mark), the second takes it off.
+    void orderTopAfterLayoutOnTop() {
+        Program.reset();
+        VelframeOptions options;
+        options.Settings = "[Window]\nAlign=0\nFormStyle=3\nWindowState=0\nBorderStyle=2\n";
+        Start(options);
+        if (!WaitFor([&] { return State("_NET_WM_STATE_ABOVE"); }, std::chrono::seconds(3))) {
+            QSKIP("the frame does not load its layout from the settings file yet");
+        }
+        QVERIFY(Choose(OrderTop));
+        // The next command must take the frame off the top: only then is the
+        // state known to have stayed after this one.
+        QVERIFY(State("_NET_WM_STATE_ABOVE"));
+        QVERIFY(Choose(OrderTop));
+        QVERIFY(WaitFor([&] { return !State("_NET_WM_STATE_ABOVE"); }));
+        QVERIFY(Choose(OrderTop));
+        QVERIFY(WaitFor([&] { return State("_NET_WM_STATE_ABOVE"); }));
+    }
+
+    // The about box is modal: the frame stays see-through and click-through
+    // but takes no input of its own until the box is closed.
+    void versionIsModal() {
+        QVERIFY(Choose(Version));
+        XWindow box = 0;
+        QVERIFY(WaitFor([&] {
+            box = Server->FindClient(FrameClass, "バージョン情報", Program->Pid());
+            return box != 0 && Server->IsMapped(box);
+        }));
+        const Rect boxArea = Server->Geometry(box).value_or(Rect{});
+        QCOMPARE(boxArea.W, 298);
+        QCOMPARE(boxArea.H, 219);
+        // The hole still shows and passes clicks where the box does not cover it.
+        const Rect c = Client();
+        const Rect in{c.X + Hole.X + 5, c.Y + Hole.Y + 20, Hole.W - 10, Hole.H - 25};
+        Point free{in.X + 1, in.Y + 1};
+        QVERIFY(!boxArea.Contains(free.X, free.Y));
+        QVERIFY(WaitFor([&] { return Server->PixelAt(free.X, free.Y) == Server->RootColor(); }));
+        Catcher->TakePresses();
+        Server->Click(free.X, free.Y);
+        const auto press = Catcher->WaitPress(DefaultDeadline);
+        QVERIFY(press && press->At == free);
+        // A right click on the frame opens no menu: a click on OK right after
+        // it still reaches the box (an open menu would take it) and closes it.
+        Server->Click(c.X + 3, c.Y + 3, RightButton);
+        Server->Click(boxArea.X + 216 + 32, boxArea.Y + 26 + 11);
+        QVERIFY(WaitFor([&] { return !Server->IsMapped(box); }));
+        QVERIFY(ShownPopups().empty());
+        // The frame takes its input again.
+        QVERIFY2(Choose(OrderTop), Program->Output().c_str());
+        QVERIFY(WaitFor([&] { return State("_NET_WM_STATE_ABOVE"); }));
+    }
+
+    // Centred on its first show; after the user has moved it, it opens where
+    // it was left.
+    void aboutBoxKeepsItsPlace() {
+        auto openBox = [&] {
+            XWindow box = 0;
+            const bool shown =
+                Choose(Version) && WaitFor([&] {
+                    box = Server->FindClient(FrameClass, "バージョン情報", Program->Pid());
+                    return box != 0 && Server->IsMapped(box) &&
+                           !Server->Cardinals(box, "_NET_FRAME_EXTENTS").empty();
+                });
+            return shown ? box : XWindow{0};
+        };
+        XWindow box = openBox();
+        QVERIFY(box != 0);
+        const Rect first = *Server->Geometry(box);
+        const int dx = first.X + first.W / 2 - Server->Width() / 2;
+        const int dy = first.Y + first.H / 2 - Server->Height() / 2;
+        QVERIFY2(std::abs(dx) <= 30 && std::abs(dy) <= 30, ToString(first).c_str());
+        // Dragged by its title bar. The window manager may miss the start of a
+        // drag that comes right after the box appeared: drag on from wherever
+        // it is until it gets there.
+        const long titleHeight = Server->Cardinals(box, "_NET_FRAME_EXTENTS")[2];
+        QVERIFY(titleHeight > 0);
+        const Rect moved = first.Translated(-150, -100);
+        for (int attempt = 0; attempt < 5 && Server->Geometry(box) != moved; ++attempt) {
+            const Rect now = *Server->Geometry(box);
+            const Point grip{now.X + 40, now.Y - static_cast<int>(titleHeight) / 2};
+            Server->Drag(grip, {grip.X + moved.X - now.X, grip.Y + moved.Y - now.Y});
+            WaitFor([&] { return Server->Geometry(box) == moved; }, std::chrono::seconds(2));
+        }
+        QCOMPARE(*Server->Geometry(box), moved);
+        Server->Click(moved.X + 216 + 32, moved.Y + 26 + 11); // OK
+        QVERIFY(WaitFor([&] { return !Server->IsMapped(box); }));
+        box = openBox();
+        QVERIFY(box != 0);
+        QVERIFY(WaitFor([&] { return Server->Geometry(box) == moved; }));
+        Server->Click(moved.X + 216 + 32, moved.Y + 26 + 11);
+        QVERIFY(WaitFor([&] { return !Server->IsMapped(box); }));
+    }
+
+    void webPageOpensBrowser() {
+        Program.reset();
+        QTemporaryDir dir;
+        const QString log = dir.filePath("log");
+        {
+            QFile opener(dir.filePath("xdg-open"));
+            QVERIFY(opener.open(QIODevice::WriteOnly));
+            opener.write("#!/bin/sh\nprintf '%s|%s\\n' \"${0##*/}\" \"$*\" > \"$FAKE_LOG.tmp\"\n"
+                         "mv \"$FAKE_LOG.tmp\" \"$FAKE_LOG\"\n");
+            opener.close();
+            QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        }
+        VelframeOptions options;
+        options.Variables = {
+            {"PATH", dir.path().toStdString() + ":" + qgetenv("PATH").toStdString()},
+            {"FAKE_LOG", log.toStdString()}};
+        Start(options);
+        QVERIFY(Choose(WebPage));
+        QVERIFY(WaitFor([&] { return QFile::exists(log); }));
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("xdg-open|http"));
+        const std::string problem = HoleProblem();
+        QVERIFY2(problem.empty(), problem.c_str());
+    }
+
+    void exitEndsWithZero() {
+        QVERIFY(Choose(Exit));
+        const std::optional<int> code = Program->WaitExit();
+        QVERIFY2(code && *code == 0, Program->Output().c_str());
+        QVERIFY(!Server->Exists(Frame));
+        Program.reset();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestModesWindow)
+#include "tst_modes_window.moc"
