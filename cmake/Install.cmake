@@ -4,13 +4,8 @@
 #   (cd build/release && cpack -G DEB)   # velframe_<version>_<arch>.deb
 include(GNUInstallDirs)
 
-# Set earlier by the program's own settings when they exist; the same names
-# and defaults here.
-set(VELFRAME_WEB_PAGE_ADDRESS "https://vel-soft.example/velframe/" CACHE STRING
-    "The maker's web page, opened by the web page command and the about box")
-set(VELFRAME_SUPPORT_MAIL_ADDRESS "support@vel-soft.example" CACHE STRING
-    "The support mail address of the about box")
-set(VELFRAME_COMPANY_NAME "Vel-Soft" CACHE STRING "The maker's name in the version block")
+# VELFRAME_WEB_PAGE_ADDRESS, VELFRAME_SUPPORT_MAIL_ADDRESS and
+# VELFRAME_COMPANY_NAME are the program's own settings (top CMakeLists.txt).
 # The AppStream component id: reverse domain name of the maker, then the program.
 set(VELFRAME_APP_ID "example.vel_soft.velframe" CACHE STRING "The AppStream component id")
 set(VELFRAME_DEVELOPER_NAME "${VELFRAME_COMPANY_NAME}")
