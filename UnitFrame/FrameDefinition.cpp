@@ -28,6 +28,8 @@ TPanel* MakeStrip(TFormFrame* Frame, TPanel* Hole, const char* Name, TAlign Alig
     font->SetStyle(0);
     strip->SetCursor(Cursor);
     strip->SetParent(Hole);
+    strip->OnMouseEnter = Bind(Frame, &TFormFrame::PanelHoleTopMouseEnter);
+    strip->OnMouseLeave = Bind(Frame, &TFormFrame::PanelHoleTopMouseLeave);
     return strip;
 }
 
@@ -141,6 +143,18 @@ TFormFrame::TFormFrame(TComponent* AOwner) : TForm(AOwner) {
     MMSaveDialog->Name = "MMSaveDialog";
     MMSaveDialog->Filter = LayoutFilter;
 
+    PanelHoleTop->OnMouseDown = Bind(this, &TFormFrame::PanelHoleTopMouseDown);
+    PanelHoleTop->OnMouseMove = Bind(this, &TFormFrame::PanelHoleTopMouseMove);
+    PanelHoleTop->OnDblClick = Bind(this, &TFormFrame::PanelHoleTopDblClick);
+    PanelHoleBottom->OnMouseDown = Bind(this, &TFormFrame::PanelHoleBottomMouseDown);
+    PanelHoleBottom->OnMouseMove = Bind(this, &TFormFrame::PanelHoleBottomMouseMove);
+    PanelHoleLeft->OnMouseDown = Bind(this, &TFormFrame::PanelHoleLeftMouseDown);
+    PanelHoleLeft->OnMouseMove = Bind(this, &TFormFrame::PanelHoleLeftMouseMove);
+    PanelHoleRight->OnMouseDown = Bind(this, &TFormFrame::PanelHoleRightMouseDown);
+    PanelHoleRight->OnMouseMove = Bind(this, &TFormFrame::PanelHoleRightMouseMove);
+    PanelHoleTopA->OnMouseDown = Bind(this, &TFormFrame::PanelHoleTopAMouseDown);
+    PanelHoleTopA->OnMouseMove = Bind(this, &TFormFrame::PanelHoleTopAMouseMove);
+    PanelHole->OnResize = Bind(this, &TFormFrame::PanelHoleResize);
     ActionExit->OnExecute = Bind(this, &TFormFrame::ActionExitExecute);
     ActionFullScreen->OnExecute = Bind(this, &TFormFrame::ActionFullScreenExecute);
     ActionNormalScreen->OnExecute = Bind(this, &TFormFrame::ActionNormalScreenExecute);
@@ -148,6 +162,13 @@ TFormFrame::TFormFrame(TComponent* AOwner) : TForm(AOwner) {
     ActionVersion->OnExecute = Bind(this, &TFormFrame::ActionVersionExecute);
     ActionBorderLess->OnExecute = Bind(this, &TFormFrame::ActionBorderLessExecute);
     PPM_URL->OnClick = Bind(this, &TFormFrame::PPM_URLClick);
+
+    PPMSaveDialog->OnClick = Bind(this, &TFormFrame::PPMSaveDialogClick);
+    PPMOpenDialog->OnClick = Bind(this, &TFormFrame::PPMOpenDialogClick);
+    PopupMenuMain->OnPopup = Bind(this, &TFormFrame::PopupMenuMainPopup);
+    for (TMenuItem* item : {PPM01, PPM02, PPM03, PPM04, PPM05}) {
+        item->OnClick = Bind(this, &TFormFrame::PPM01Click);
+    }
 
     OnCreate = Bind(this, &TFormFrame::FormCreate);
     OnShow = Bind(this, &TFormFrame::FormShow);

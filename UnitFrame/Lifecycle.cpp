@@ -1,6 +1,8 @@
 // Creating, showing and destroying the frame.
 #include "UnitFrame/UnitFrame.h"
 
+#include "UnitFrame/SettingsLocation.h"
+#include "layout/RecentFiles.h"
 #include "platform/SysUtils.h"
 
 namespace vel {
@@ -56,6 +58,9 @@ void TFormFrame::FormShow(TObject* /*Sender*/) {
     PanelHole->SetHeight(place.Height);
     PanelHole->SetLeft(place.Left);
     PanelHole->SetWidth(place.Width);
+
+    LoadLayout(ProgramSettingsFile());
+    ReadRecentFiles(ProgramSettingsFile());
 }
 
 void TFormFrame::FormDestroy(TObject* /*Sender*/) {
@@ -63,6 +68,13 @@ void TFormFrame::FormDestroy(TObject* /*Sender*/) {
         FreeLibrary(User32Handle);
         User32Handle = nullptr;
     }
+    PrepareSettingsFolder(ProgramSettingsFile());
+    SaveLayout(ProgramSettingsFile());
+    WriteRecentFiles(ProgramSettingsFile());
+}
+
+TFormFrame::~TFormFrame() {
+    FreeRecentFiles(RecentFiles);
 }
 
 } // namespace vel

@@ -27,6 +27,8 @@ struct TCfgFiles;
 class TFormFrame : public TForm {
 public:
     explicit TFormFrame(TComponent* AOwner);
+    // Frees the nodes of the recent list.
+    ~TFormFrame() override;
 
     TPanel* PanelHole;
     TPanel* PanelHoleTop;
@@ -70,9 +72,28 @@ public:
     TSetLayeredWindowAttributes SetLayeredAttributesProc = nullptr;
     HMODULE User32Handle = nullptr;
 
+    void PanelHoleTopMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                               int Y);
+    void PanelHoleTopMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void PanelHoleBottomMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                  int Y);
+    void PanelHoleBottomMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void PanelHoleLeftMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                int Y);
+    void PanelHoleLeftMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void PanelHoleRightMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                 int Y);
+    void PanelHoleRightMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void PanelHoleTopAMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                int Y);
+    void PanelHoleTopAMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void FormShow(TObject* Sender);
     void FormDestroy(TObject* Sender);
     void FormCreate(TObject* Sender);
+    void PanelHoleTopDblClick(TObject* Sender);
+    void PanelHoleTopMouseEnter(TObject* Sender);
+    void PanelHoleTopMouseLeave(TObject* Sender);
+    void PanelHoleResize(TObject* Sender);
 
     // Popup-menu commands: window modes, the web page, exit.
     void ActionExitExecute(TObject* Sender);
@@ -83,6 +104,19 @@ public:
     void PPM_URLClick(TObject* Sender);
     // Shows the about box modally.
     void ActionVersionExecute(TObject* Sender);
+
+    // Layout files and the recent list (layout/).
+    void LoadLayout(const std::string& FileName);
+    void SaveLayout(const std::string& FileName);
+    void AddRecentFile(const std::string& FileName);
+    void ReadRecentFiles(const std::string& FileName);
+    void WriteRecentFiles(const std::string& FileName);
+
+    // Layout file commands and the recent-files menu.
+    void PPMSaveDialogClick(TObject* Sender);
+    void PPMOpenDialogClick(TObject* Sender);
+    void PopupMenuMainPopup(TObject* Sender);
+    void PPM01Click(TObject* Sender);
 
 private:
     // The five anchors, owned by the frame; each strip reaches its own through its Tag.
@@ -105,5 +139,9 @@ struct THolePlacement {
 
 // The settings file of a program file: its extension replaced by ".ini".
 [[nodiscard]] std::string SettingsFilePath(const std::string& ExeName);
+
+// The file a layout is saved to: the chosen path, with ".vhl" appended when it
+// has no extension.
+[[nodiscard]] std::string LayoutSavePath(const std::string& Chosen);
 
 } // namespace vel

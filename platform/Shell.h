@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Controls.h"
+#include "platform/WinTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,8 +17,6 @@ namespace vel {
 // Greater than 32 when the request was handed on.
 using HINSTANCE = std::intptr_t;
 
-inline constexpr int SW_SHOWNORMAL = 1;
-inline constexpr int SW_SHOWMAXIMIZED = 3;
 inline constexpr HINSTANCE SE_ERR_FNF = 2;
 inline constexpr HINSTANCE SE_ERR_NOASSOC = 31;
 

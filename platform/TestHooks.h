@@ -34,4 +34,8 @@ struct TFileDialogRecord {
 };
 void SetFileDialogHook(std::function<std::string(const TFileDialogRecord&)> Hook);
 
+// When set, Application->ExeName() gives this path (and so the settings file
+// lives next to it); empty gives the running program's own path again.
+void SetExeName(const std::string& Path);
+
 } // namespace vel::testhooks

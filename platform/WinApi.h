@@ -36,4 +36,30 @@ inline constexpr DWORD LWA_ALPHA = 2;
 BOOL SetLayeredWindowAttributes(HWND Wnd, COLORREF Key, BYTE Alpha, DWORD Flags);
 using TSetLayeredWindowAttributes = BOOL (*)(HWND, COLORREF, BYTE, DWORD);
 
+inline constexpr int VK_LBUTTON = 0x01;
+inline constexpr int VK_RBUTTON = 0x02;
+inline constexpr int VK_MBUTTON = 0x04;
+
+// The state of a mouse button as of the input event being handled: negative
+// while the button is down. Other keys report 0.
+SHORT GetKeyState(int VirtKey);
+
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    TPoint ptMinPosition;
+    TPoint ptMaxPosition;
+    // The window's bounds in its parent's client coordinates, Right and Bottom exclusive.
+    TRect rcNormalPosition;
+};
+static_assert(sizeof(WINDOWPLACEMENT) == 44, "WINDOWPLACEMENT is 44 bytes");
+
+// Reads the placement of a control's window; length must be sizeof(WINDOWPLACEMENT).
+BOOL GetWindowPlacement(HWND Wnd, WINDOWPLACEMENT* Placement);
+// Moves and resizes a control's window in one step to rcNormalPosition and
+// shows or hides it by showCmd; its children are laid out again and, when
+// its size changed, its OnResize follows. Length must be sizeof(WINDOWPLACEMENT).
+BOOL SetWindowPlacement(HWND Wnd, const WINDOWPLACEMENT* Placement);
+
 } // namespace vel

@@ -5,6 +5,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
+
+# Fuzzers: a clang build of their own, each run for a bounded time; a crash or
+# a sanitizer report fails the script and keeps the input that caused it.
+CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DVELFRAME_FUZZ=ON >/dev/null
+cmake --build build/fuzz
+for fuzzer in build/fuzz/fuzz/fuzz_*; do
+    [[ -f "$fuzzer" && -x "$fuzzer" ]] || continue
+    work=$(mktemp -d)
+    echo "Fuzzing $(basename "$fuzzer") for 20 s"
+    if ! "$fuzzer" -max_total_time=20 -artifact_prefix="$work/" "$work" >"$work/log" 2>&1; then
+        tail -n 60 "$work/log"
+        echo "$(basename "$fuzzer") failed; its input is in $work" >&2
+        exit 1
+    fi
+    rm -rf "$work"
+done
+
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELFRAME_SANITIZE=ON >/dev/null
 cmake --build build/test
 cd build/test

@@ -1,13 +1,14 @@
 #include "platform/qt/ColorKey.h"
 
-#include <QBitmap>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
 
+#include <algorithm>
 #include <list>
 #include <tuple>
+#include <vector>
 
 namespace vel {
 
@@ -40,6 +41,64 @@ struct CacheEntry {
     CaptionMask Mask;
 };
 
+// The painted pixels of a one-bit image as a region: runs of set bits, rows
+// with the same runs merged into one band, so that large type gives few
+// rectangles.
+QRegion RegionOfBits(const QImage& Bits) {
+    std::vector<QRect> rects;
+    int bandStart = 0; // first rectangle of the previous row's band
+    int bandCount = 0; // its number of rectangles
+    bool bandOpen = false;
+    const int w = Bits.width();
+    for (int y = 0; y < Bits.height(); ++y) {
+        const uchar* row = Bits.constScanLine(y);
+        const int rowStart = static_cast<int>(rects.size());
+        int x = 0;
+        while (x < w) {
+            const uchar byte = row[x >> 3];
+            if ((x & 7) == 0 && byte == 0) {
+                x += 8; // a clear byte
+                continue;
+            }
+            if (((byte >> (x & 7)) & 1U) == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w) {
+                const uchar b = row[x >> 3];
+                if ((x & 7) == 0 && b == 0xFF) {
+                    x += 8; // a full byte
+                    continue;
+                }
+                if (((b >> (x & 7)) & 1U) == 0) {
+                    break;
+                }
+                ++x;
+            }
+            rects.emplace_back(start, y, std::min(x, w) - start, 1);
+        }
+        const int count = static_cast<int>(rects.size()) - rowStart;
+        if (bandOpen && count == bandCount && count > 0 &&
+            std::equal(rects.begin() + rowStart, rects.end(), rects.begin() + bandStart,
+                       [](const QRect& a, const QRect& b) {
+                           return a.left() == b.left() && a.right() == b.right();
+                       })) {
+            for (int i = 0; i < count; ++i) {
+                rects[static_cast<std::size_t>(bandStart + i)].setBottom(y);
+            }
+            rects.resize(static_cast<std::size_t>(rowStart));
+            continue;
+        }
+        bandOpen = count > 0;
+        bandStart = rowStart;
+        bandCount = count;
+    }
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
 CaptionMask RenderMask(const QString& Text, const QFont& Font) {
     const QFontMetrics fm(Font);
     CaptionMask mask;
@@ -47,27 +106,19 @@ CaptionMask RenderMask(const QString& Text, const QFont& Font) {
     // Glyphs may reach past the advance box: render into the union of both.
     const QRect box(0, -fm.ascent(), mask.Box.width(), mask.Box.height());
     const QRect area = box.united(fm.boundingRect(Text)).adjusted(-2, -2, 2, 2);
-    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    // One bit a pixel: every touched pixel counts as painted.
+    QImage bits(area.size(), QImage::Format_MonoLSB);
+    bits.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    bits.fill(0);
     {
-        QPainter p(&image);
+        QPainter p(&bits);
         p.setFont(Font);
-        p.setPen(Qt::black);
+        p.setPen(QColor(255, 255, 255));
         p.drawText(-area.left(), -area.top(), Text);
     }
-    // Every touched pixel counts as painted.
-    QImage bits(area.size(), QImage::Format_MonoLSB);
-    bits.fill(0);
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(row[x]) != 0) {
-                bits.setPixel(x, y, 1);
-            }
-        }
-    }
-    mask.Glyphs =
-        QRegion(QBitmap::fromImage(bits)).translated(area.left(), area.top() + fm.ascent());
+    mask.Glyphs = RegionOfBits(bits).translated(area.left(), area.top() + fm.ascent());
+    static std::uint64_t lastId = 0;
+    mask.Id = ++lastId;
     return mask;
 }
 
@@ -117,7 +168,31 @@ bool IsKey(TColor Color, QRgb Key) {
     return (ToQColor(Color).rgb() & 0xFFFFFFU) == Key;
 }
 
-void AddControl(const TWindowRecord& r, QPoint Origin, const QRect& Clip, QRegion& Out, QRgb Key) {
+// The steps of a shape in painting order. Areas painted one after another
+// with the same effect are gathered into one step.
+class PlanBuilder {
+public:
+    explicit PlanBuilder(ShapePlan& Plan) : FPlan(Plan) {}
+
+    void Area(const QRect& Rect, bool Painted) {
+        auto& steps = FPlan.Steps;
+        if (steps.empty() || steps.back().IsCaption || steps.back().Painted != Painted) {
+            steps.push_back(ShapeStep{Painted, QRegion(Rect), false, {}, {}, {}});
+        } else {
+            steps.back().Area += Rect;
+        }
+    }
+
+    void Caption(const CaptionMask& Mask, QPoint Offset, const QRect& Clip, bool Painted) {
+        FPlan.Steps.push_back(ShapeStep{Painted, {}, true, Mask, Offset, Clip});
+    }
+
+private:
+    ShapePlan& FPlan;
+};
+
+void AddControl(const TWindowRecord& r, QPoint Origin, const QRect& Clip, PlanBuilder& Out,
+                QRgb Key) {
     if (!r.Visible) {
         return;
     }
@@ -126,22 +201,13 @@ void AddControl(const TWindowRecord& r, QPoint Origin, const QRect& Clip, QRegio
         return;
     }
     const bool backIsKey = IsKey(r.Color, Key);
-    if (backIsKey) {
-        Out -= rect;
-    } else {
-        Out += rect;
-    }
+    Out.Area(rect, !backIsKey);
     if (!r.Caption.empty()) {
         const bool textIsKey = IsKey(r.Font.Color(), Key);
         if (textIsKey != backIsKey) {
             const CaptionMask& mask = CaptionMaskFor(r.Caption, r.Font);
-            const QRegion glyphs =
-                mask.Glyphs.translated(Origin + CaptionOrigin(r.Width, r.Height, mask.Box)) & rect;
-            if (textIsKey) {
-                Out -= glyphs;
-            } else {
-                Out += glyphs;
-            }
+            Out.Caption(mask, Origin + CaptionOrigin(r.Width, r.Height, mask.Box), rect,
+                        !textIsKey);
         }
     }
     for (const TControl* child : r.Children) {
@@ -150,20 +216,84 @@ void AddControl(const TWindowRecord& r, QPoint Origin, const QRect& Clip, QRegio
     }
 }
 
+// A region built step by step. Runs of additions (or of removals) are united
+// smallest first, so that a large caption meets the rest of the region once
+// rather than once for every control painted after it.
+class RegionBuilder {
+public:
+    explicit RegionBuilder(QRegion Base) : FOut(std::move(Base)) {}
+
+    void Paint(QRegion Part, bool Painted) {
+        if (Painted != FPainted) {
+            Flush();
+            FPainted = Painted;
+        }
+        FPending.push_back(std::move(Part));
+    }
+
+    QRegion Take() {
+        Flush();
+        return std::move(FOut);
+    }
+
+private:
+    void Flush() {
+        if (FPending.empty()) {
+            return;
+        }
+        std::stable_sort(FPending.begin(), FPending.end(), [](const QRegion& a, const QRegion& b) {
+            return a.rectCount() < b.rectCount();
+        });
+        QRegion group;
+        for (const QRegion& part : FPending) {
+            group += part;
+        }
+        FPending.clear();
+        if (FPainted) {
+            FOut += group;
+        } else {
+            FOut -= group;
+        }
+    }
+
+    QRegion FOut;
+    std::vector<QRegion> FPending;
+    bool FPainted = true;
+};
+
 } // namespace
 
-QRegion ComputeColorKeyRegion(const TWindowRecord& Form) {
+ShapePlan ColorKeyShapePlan(const TWindowRecord& Form) {
     const QRgb key = ToQColor(Form.ColorKey).rgb() & 0xFFFFFFU;
-    const QRect client(QPoint(0, 0), Form.Widget->size());
-    QRegion out;
-    if (!IsKey(Form.Color, key)) {
-        out = client;
-    }
+    ShapePlan plan;
+    plan.Client = QRect(QPoint(0, 0), Form.Widget->size());
+    plan.StartFull = !IsKey(Form.Color, key);
+    PlanBuilder out(plan);
     for (const TControl* child : Form.Children) {
         const TWindowRecord& c = *child->Record();
-        AddControl(c, QPoint(c.Left, c.Top), client, out, key);
+        AddControl(c, QPoint(c.Left, c.Top), plan.Client, out, key);
     }
-    return out;
+    return plan;
+}
+
+QRegion RegionOfPlan(const ShapePlan& Plan) {
+    RegionBuilder out(Plan.StartFull ? QRegion(Plan.Client) : QRegion());
+    for (const ShapeStep& step : Plan.Steps) {
+        if (!step.IsCaption) {
+            out.Paint(step.Area, step.Painted);
+            continue;
+        }
+        QRegion glyphs = step.Mask.Glyphs.translated(step.Offset);
+        if (!step.Clip.contains(glyphs.boundingRect())) {
+            glyphs &= step.Clip;
+        }
+        out.Paint(std::move(glyphs), step.Painted);
+    }
+    return out.Take();
+}
+
+QRegion ComputeColorKeyRegion(const TWindowRecord& Form) {
+    return RegionOfPlan(ColorKeyShapePlan(Form));
 }
 
 } // namespace vel

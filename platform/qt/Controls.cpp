@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -291,9 +292,26 @@ ControlWidget::ControlWidget(TWindowRecord* Record, QWidget* Parent) : QWidget(P
     setMouseTracking(true);
 }
 
+namespace {
+
+// Whether the X server leaves the control's background out of the window:
+// then painting it would only cost time (a large hole at every drag step).
+bool BackgroundUnseen(const TWindowRecord& R) {
+    const TWindowRecord* form = FormRecordOf(R.Control);
+    if (form == nullptr || !form->ColorKeyed || !form->ShapeApplied ||
+        QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return false;
+    }
+    return (ToQColor(R.Color).rgb() & 0xFFFFFFU) == (ToQColor(form->ColorKey).rgb() & 0xFFFFFFU);
+}
+
+} // namespace
+
 void ControlWidget::paintEvent(QPaintEvent* /*Event*/) {
     QPainter p(this);
-    p.fillRect(rect(), ToQColor(R->Color));
+    if (!BackgroundUnseen(*R)) {
+        p.fillRect(rect(), ToQColor(R->Color));
+    }
     if (!R->IsForm && !R->Caption.empty()) {
         const CaptionMask& mask = CaptionMaskFor(R->Caption, R->Font);
         p.setClipRegion(mask.Glyphs.translated(CaptionOrigin(width(), height(), mask.Box)));

@@ -69,7 +69,10 @@ bool TFileDialogBase::Execute() {
         QFileDialog dialog(nullptr, QString::fromStdString(Title));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(FSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(FSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // A typed name need not exist (opening it then finds nothing), and
+        // saving over an existing file asks no question.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setNameFilter(ToQtFilter(Filter));
         // The open dialog's default extension: a typed name without one gets it.
         if (!DefaultExt.empty()) {

@@ -1,6 +1,7 @@
 #include "platform/Forms.h"
 
 #include "platform/Menus.h"
+#include "platform/TestHooks.h"
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/Hooks.h"
 #include "platform/qt/Session.h"
@@ -13,6 +14,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -54,16 +56,21 @@ void FormWidget::UpdateShape() {
         return; // applied when the window is created
     }
     if (R->ColorKeyed && (R->ExStyle & 0x80000) != 0) {
-        const QRegion region = ComputeColorKeyRegion(*R);
-        ApplyWindowShape(this, &region);
+        ApplyWindowShapePlan(this, ColorKeyShapePlan(*R));
         R->ShapeApplied = true;
     } else if (R->ShapeApplied) {
-        ApplyWindowShape(this, nullptr);
+        // Paint what the shape kept out (key-coloured areas are left
+        // unpainted while shaped) before the whole window shows again.
         R->ShapeApplied = false;
+        repaint();
+        ApplyWindowShape(this, nullptr);
     }
 }
 
 bool FormWidget::event(QEvent* Event) {
+    if (Event->type() == QEvent::WinIdChange && windowHandle() != nullptr) {
+        windowHandle()->installEventFilter(this);
+    }
     if (Event->type() == ShapeEvent) {
         if (R->ShapeDirty) {
             UpdateShape();
@@ -71,6 +78,20 @@ bool FormWidget::event(QEvent* Event) {
         return true;
     }
     return ControlWidget::event(Event);
+}
+
+bool FormWidget::eventFilter(QObject* Watched, QEvent* Event) {
+    // Qt may replace the native window behind the form (when its flags change
+    // before it is shown, for one): the new one gets the shape before it is mapped.
+    if (Watched == windowHandle() && Event->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(Event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceCreated) {
+        R->ShapeApplied = false;
+        if (R->ColorKeyed) {
+            UpdateShape();
+        }
+    }
+    return ControlWidget::eventFilter(Watched, Event);
 }
 
 void FormWidget::closeEvent(QCloseEvent* Event) {
@@ -247,7 +268,12 @@ void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth
     const int dw = m.left() + m.right();
     const int dh = m.top() + m.bottom();
     if (ALeft != Left() || ATop != Top()) {
-        w->move(ALeft, ATop);
+        // Qt moves its own idea of the frame (none before the window is on
+        // screen): the client area goes inside the frame that the window has.
+        const QRect qtFrame = w->frameGeometry();
+        const QRect qtClient = w->geometry();
+        w->move(ALeft + m.left() - (qtClient.left() - qtFrame.left()),
+                ATop + m.top() - (qtClient.top() - qtFrame.top()));
     }
     const QSize client(std::max(AWidth - dw, 0), std::max(AHeight - dh, 0));
     if (client != w->size()) {
@@ -527,7 +553,21 @@ void TApplication::HandleException() {
     }
 }
 
+namespace {
+std::string& ExeNameOverride() {
+    static std::string path;
+    return path;
+}
+} // namespace
+
+void testhooks::SetExeName(const std::string& Path) {
+    ExeNameOverride() = Path;
+}
+
 std::string TApplication::ExeName() const {
+    if (!ExeNameOverride().empty()) {
+        return ExeNameOverride();
+    }
     char buffer[PATH_MAX + 1];
     const ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
     if (n <= 0) {

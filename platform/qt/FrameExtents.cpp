@@ -68,6 +68,10 @@ bool WindowManagerSupports(xcb_connection_t* C, xcb_window_t Root, const char* N
 } // namespace
 
 QMargins FrameMargins(const QWidget* Window) {
+    if ((Window->windowFlags() & Qt::FramelessWindowHint) != 0) {
+        // None, whatever the window manager or Qt still say from before it lost its frame.
+        return {};
+    }
     xcb_connection_t* c = Connection();
     if (c != nullptr && Window->testAttribute(Qt::WA_WState_Created)) {
         if (const auto m = ReadExtents(c, static_cast<xcb_window_t>(Window->winId()))) {

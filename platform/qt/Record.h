@@ -74,6 +74,9 @@ TWindowRecord* FormRecordOf(const TControl* Control);
 
 // Applies a window shape (see-through where the region is empty), or removes it.
 void ApplyWindowShape(QWidget* Window, const QRegion* Region);
+struct ShapePlan;
+// Applies the window shape that a plan describes.
+void ApplyWindowShapePlan(QWidget* Window, const ShapePlan& Plan);
 
 // The Qt colour of a colour value, system colours resolved.
 QColor ToQColor(TColor Color);

@@ -38,13 +38,21 @@ const char* const ProcMessage = "SetLayeredWindowAttributes()関数のポイン�
 class TestFrame : public QObject {
     Q_OBJECT
 
+    // Each case gets its own program folder, so no settings file carries over.
+    std::unique_ptr<QTemporaryDir> Folder;
+
 private slots:
     void init() {
+        Folder = std::make_unique<QTemporaryDir>();
+        testhooks::SetExeName(Folder->filePath("velframe").toStdString());
         testhooks::ResetModules();
         Application->CreateForm(FormFrame);
         Application->CreateForm(FormFrameAboutBox);
     }
-    void cleanup() { Application->DestroyForms(); }
+    void cleanup() {
+        Application->DestroyForms();
+        testhooks::SetExeName("");
+    }
 
     void defaultPlacement_data() {
         QTest::addColumn<int>("w");

@@ -160,8 +160,11 @@ private slots:
     // does) are in force once the window is shown, on the same window.
     void modesBeforeShow() {
         const WId id = FrameWidget()->winId();
-        FormFrame->SetFormStyle(TFormStyle::fsStayOnTop);
-        FormFrame->SetBorderStyle(TFormBorderStyle::bsNone);
+        // The modes come from the settings file, applied as the frame is shown.
+        QFile settings(QString::fromStdString(SettingsFilePath(Application->ExeName())));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Window]\nFormStyle=3\nBorderStyle=0\n");
+        settings.close();
         ShowFrame();
         QWidget* w = FrameWidget();
         QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);

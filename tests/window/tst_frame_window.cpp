@@ -104,6 +104,16 @@ class TestFrameWindow : public QObject {
         return out;
     }
 
+    // Points at a spot of the frame and waits until the frame is there to
+    // take a click: leaving a strip ends the see-through adjusting look only
+    // once the program has handled the leave.
+    void ReadyToTakeInput(Point At) {
+        Server->MovePointer(At.X, At.Y);
+        QVERIFY2(
+            WaitFor([&] { return Server->PixelAt(At.X, At.Y) != Server->RootColor(); }),
+            qPrintable(QStringLiteral("nothing of the frame at (%1, %2)").arg(At.X).arg(At.Y)));
+    }
+
 private slots:
     void initTestCase() {
         Server = std::make_unique<XServer>();
@@ -184,6 +194,9 @@ private slots:
         // under test reached it, with no waiting for something not to happen.
         const Point marker{in.X + in.W / 2, in.Y + in.H / 2};
         for (const Case& c : cases) {
+            if (!c.PassesThrough) {
+                ReadyToTakeInput(c.At);
+            }
             Server->Click(c.At.X, c.At.Y);
             Server->Click(marker.X, marker.Y);
             const auto first = Catcher->WaitPress(DefaultDeadline);
@@ -216,6 +229,7 @@ private slots:
         };
         QVERIFY(ShownPopups().empty());
         for (const Case& c : cases) {
+            ReadyToTakeInput(c.At);
             Server->Click(c.At.X, c.At.Y, RightButton);
             std::vector<XWindow> popups;
             QVERIFY2(WaitFor([&] { return !(popups = ShownPopups()).empty(); }), c.Name);

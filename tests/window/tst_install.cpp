@@ -173,7 +173,9 @@ private slots:
         const std::string log = (Prefix / "run1.log").string();
         auto program = Start({{"HOME", (Prefix / "home1").string()}}, false, log);
         SeeFrame(*program, log);
+        QVERIFY(fs::is_regular_file(Bin / "velframe.ini"));
         QVERIFY(!fs::exists(Prefix / "home1"));
+        fs::remove(Bin / "velframe.ini");
     }
 
     // Installed system-wide: the program's folder cannot be written, so the
@@ -199,6 +201,7 @@ private slots:
         SeeFrame(*program, log);
         const std::string output = ReadAll(log);
         QVERIFY2(!fs::exists(Bin / "velframe.ini"), output.c_str());
+        QVERIFY2(fs::is_regular_file(config / "velframe/velframe.ini"), output.c_str());
         QVERIFY(chmod(Bin.c_str(), 0755) == 0);
     }
 };

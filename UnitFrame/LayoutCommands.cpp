@@ -1,0 +1,70 @@
+// The popup menu's layout files: save under a name, load, and the five recent items.
+#include "UnitFrame/UnitFrame.h"
+
+#include "layout/RecentFiles.h"
+#include "platform/SysUtils.h"
+
+namespace vel {
+
+std::string LayoutSavePath(const std::string& Chosen) {
+    return ExtractFileExt(Chosen).empty() ? Chosen + ".vhl" : Chosen;
+}
+
+namespace {
+
+// The dialogs start in the program's folder the first time they are used.
+void SetInitialFolder(TFileDialogBase& Dialog) {
+    if (Dialog.InitialDir.empty()) {
+        Dialog.InitialDir = ExtractFilePath(Application->ExeName());
+    }
+}
+
+} // namespace
+
+void TFormFrame::PPMSaveDialogClick(TObject* /*Sender*/) {
+    SetInitialFolder(*MMSaveDialog);
+    if (!MMSaveDialog->Execute()) {
+        return;
+    }
+    const std::string path = LayoutSavePath(MMSaveDialog->FileName);
+    SaveLayout(path);
+    AddRecentFile(path);
+}
+
+void TFormFrame::PPMOpenDialogClick(TObject* /*Sender*/) {
+    SetInitialFolder(*MMOpenDialog);
+    if (!MMOpenDialog->Execute()) {
+        return;
+    }
+    const std::string path = MMOpenDialog->FileName;
+    LoadLayout(path);
+    AddRecentFile(path);
+}
+
+void TFormFrame::PopupMenuMainPopup(TObject* /*Sender*/) {
+    TCfgFiles* node = RecentFiles;
+    int index = 1;
+    for (TMenuItem* item : {PPM01, PPM02, PPM03, PPM04, PPM05}) {
+        if (node != nullptr) {
+            item->SetCaption(RecentCaption(index, node->FileName));
+            item->Tag = reinterpret_cast<std::intptr_t>(node);
+            item->Visible = true;
+            node = node->Next;
+        } else {
+            item->Visible = false;
+        }
+        ++index;
+    }
+}
+
+void TFormFrame::PPM01Click(TObject* Sender) {
+    const auto* item = dynamic_cast<const TMenuItem*>(Sender);
+    const auto* node = item != nullptr ? reinterpret_cast<const TCfgFiles*>(item->Tag) : nullptr;
+    if (node == nullptr) {
+        return;
+    }
+    LoadLayout(node->FileName);
+    AddRecentFile(node->FileName);
+}
+
+} // namespace vel

@@ -1,0 +1,146 @@
+// The INI reader and writer on any file: no crash, no sanitizer report, and
+// each write does what it says: the value reads back, every other value reads
+// as before, and the file holds exactly the contents that the write computes.
+#include "platform/IniFiles.h"
+#include "platform/SysUtils.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace vel;
+
+namespace {
+
+std::string Folder;
+
+void RemoveFolder() {
+    if (!Folder.empty()) {
+        unlink((Folder + "/f.ini").c_str());
+        rmdir(Folder.c_str());
+    }
+}
+
+const std::string& FilePath() {
+    static const std::string path = [] {
+        std::string pattern =
+            access("/dev/shm", W_OK) == 0 ? "/dev/shm/velini.XXXXXX" : "/tmp/velini.XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        Folder = pattern;
+        std::atexit(RemoveFolder);
+        return Folder + "/f.ini";
+    }();
+    return path;
+}
+
+std::string ReadFile(const std::string& Path) {
+    std::string text;
+    if (FILE* f = std::fopen(Path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+            text.append(buffer, n);
+        }
+        std::fclose(f);
+    }
+    return text;
+}
+
+void WriteFile(const std::string& Path, const std::string& Text) {
+    FILE* f = std::fopen(Path.c_str(), "wb");
+    if (f == nullptr || std::fwrite(Text.data(), 1, Text.size(), f) != Text.size()) {
+        std::abort();
+    }
+    std::fclose(f);
+}
+
+// Names that the program uses, in other cases too, or any short text.
+std::string Name(FuzzedDataProvider& Data) {
+    static const char* const Known[] = {"Window",    "window",    "PANELHOLE", "Cfg",  "Count",
+                                        "FileName1", "filename1", "Top",       "Left", ""};
+    if (Data.ConsumeBool()) {
+        return Known[Data.ConsumeIntegralInRange<std::size_t>(0, std::size(Known) - 1)];
+    }
+    return Data.ConsumeRandomLengthString(12);
+}
+
+void Check(bool Condition) {
+    if (!Condition) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Bytes, std::size_t Size) {
+    FuzzedDataProvider data(Bytes, Size);
+    const std::string& path = FilePath();
+    if (data.ConsumeBool()) {
+        WriteFile(path, data.ConsumeRandomLengthString(4096));
+    } else {
+        unlink(path.c_str());
+    }
+    TIniFile ini(path);
+    for (int op = 0; op < 6 && data.remaining_bytes() > 0; ++op) {
+        const std::string section = Name(data);
+        const std::string key = Name(data);
+        switch (data.ConsumeIntegralInRange(0, 3)) {
+        case 0: {
+            // Reading an integer agrees with reading the text.
+            const std::int32_t fallback = data.ConsumeIntegral<std::int32_t>();
+            const std::string text = ini.ReadString(section, key, "\n");
+            std::int32_t parsed = 0;
+            const std::int32_t expected = ParseIniInteger(text, parsed) ? parsed : fallback;
+            Check(ini.ReadInteger(section, key, fallback) == expected);
+            break;
+        }
+        case 1: {
+            // The section's values are what reading each key gives, the first of a name counting.
+            const auto values = ini.ReadSectionValues(section);
+            for (std::size_t i = 0; i < values.size() && i < 8; ++i) {
+                bool first = true;
+                for (std::size_t j = 0; j < i; ++j) {
+                    first = first && !SameIniName(values[j].first, values[i].first);
+                }
+                if (first) {
+                    Check(ini.ReadString(section, values[i].first, "\n") == values[i].second);
+                }
+            }
+            break;
+        }
+        default: {
+            const std::string value = data.ConsumeBool()
+                                          ? std::to_string(data.ConsumeIntegral<std::int32_t>())
+                                          : data.ConsumeRandomLengthString(64);
+            const std::string otherSection = Name(data);
+            const std::string otherKey = Name(data);
+            const std::string before = ReadFile(path);
+            const std::string otherBefore = ini.ReadString(otherSection, otherKey, "\n");
+            try {
+                ini.WriteString(section, key, value);
+            } catch (const Exception& e) {
+                Check(!IniWritable(section, key, value));
+                Check(e.Message == path + " に書き込めません");
+                Check(ReadFile(path) == before);
+                break;
+            }
+            Check(IniWritable(section, key, value));
+            Check(ReadFile(path) == IniWithValue(before, section, key, value));
+            Check(ini.ReadString(section, key, "\n") == value);
+            if (!SameIniName(section, otherSection) || !SameIniName(key, otherKey)) {
+                Check(ini.ReadString(otherSection, otherKey, "\n") == otherBefore);
+            }
+            break;
+        }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,156 @@
+// The recent layout files list and its section "Cfg" in the settings file.
+#include "layout/RecentFiles.h"
+
+#include "UnitFrame/UnitFrame.h"
+#include "platform/IniFiles.h"
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <unordered_set>
+
+namespace vel {
+
+namespace {
+
+constexpr const char* FileNamePrefix = "FileName";
+constexpr std::size_t FileNamePrefixLength = 8;
+
+char UpperAscii(char C) {
+    return C >= 'a' && C <= 'z' ? static_cast<char>(C - 0x20) : C;
+}
+
+// The number of a key "FileName<n>" as written ("FileName" in any case, then
+// n from 1 without leading zeros); 0 for any other key.
+std::int32_t FileNameKeyNumber(const std::string& Key) {
+    if (Key.size() <= FileNamePrefixLength ||
+        !SameRecentName(Key.substr(0, FileNamePrefixLength), FileNamePrefix) ||
+        Key[FileNamePrefixLength] < '1' || Key[FileNamePrefixLength] > '9') {
+        return 0;
+    }
+    std::int32_t n = 0;
+    const char* end = Key.data() + Key.size();
+    const auto [ptr, ec] = std::from_chars(Key.data() + FileNamePrefixLength, end, n);
+    return ec == std::errc() && ptr == end ? n : 0;
+}
+
+} // namespace
+
+bool SameRecentName(const std::string& A, const std::string& B) {
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+               return UpperAscii(X) == UpperAscii(Y);
+           });
+}
+
+std::string RecentDisplayName(const std::string& FileName) {
+    return ExtractFileName(ChangeFileExt(FileName, ""));
+}
+
+std::string RecentCaption(int Index, const std::string& FileName) {
+    return std::to_string(Index) + ". " + RecentDisplayName(FileName);
+}
+
+std::vector<std::string>
+RecentNamesToAdd(std::int32_t Count,
+                 const std::vector<std::pair<std::string, std::string>>& SectionValues) {
+    std::map<std::int32_t, const std::string*, std::greater<>> present;
+    for (const auto& [key, value] : SectionValues) {
+        const std::int32_t n = FileNameKeyNumber(key);
+        if (n >= 1 && n <= Count) {
+            present.emplace(n, &value); // the first of a repeated key counts
+        }
+    }
+    std::vector<std::string> names;
+    std::int64_t next = Count; // the number that the full walk would read next
+    for (const auto& [n, value] : present) {
+        if (n < next) {
+            names.emplace_back(RecentPlaceholder);
+        }
+        names.push_back(*value);
+        next = static_cast<std::int64_t>(n) - 1;
+    }
+    if (next >= 1) {
+        names.emplace_back(RecentPlaceholder);
+    }
+    return names;
+}
+
+std::vector<std::string> RecentListAfterAdding(const std::vector<std::string>& Names) {
+    std::vector<std::string> list;
+    std::unordered_set<std::string> seen;
+    for (auto it = Names.rbegin(); it != Names.rend(); ++it) {
+        std::string key = *it;
+        std::transform(key.begin(), key.end(), key.begin(), UpperAscii);
+        if (seen.insert(std::move(key)).second) {
+            list.push_back(*it);
+        }
+    }
+    return list;
+}
+
+void FreeRecentFiles(TCfgFiles*& Head) {
+    while (Head != nullptr) {
+        TCfgFiles* next = Head->Next;
+        delete Head;
+        Head = next;
+    }
+}
+
+void TFormFrame::AddRecentFile(const std::string& FileName) {
+    const std::string name = FileName; // the caller's text may live in a node freed below
+    TCfgFiles* node = RecentFiles;
+    while (node != nullptr) {
+        TCfgFiles* next = node->Next;
+        if (SameRecentName(node->FileName, name)) {
+            if (next != nullptr) {
+                next->Prev = node->Prev;
+            }
+            if (node->Prev != nullptr) {
+                node->Prev->Next = next;
+            } else {
+                RecentFiles = next;
+            }
+            delete node;
+        }
+        node = next;
+    }
+    auto* head = new TCfgFiles{nullptr, RecentFiles, name};
+    if (RecentFiles != nullptr) {
+        RecentFiles->Prev = head;
+    }
+    RecentFiles = head;
+}
+
+void TFormFrame::ReadRecentFiles(const std::string& FileName) {
+    const TIniFile ini(FileName);
+    const std::int32_t count = ini.ReadInteger(RecentSection, "Count", 0);
+    // The nodes of an earlier reading are freed, not dropped.
+    FreeRecentFiles(RecentFiles);
+    if (count <= 0) {
+        return;
+    }
+    // The list that AddRecentFile gives for each name in turn, built in one pass.
+    TCfgFiles* tail = nullptr;
+    for (std::string& name :
+         RecentListAfterAdding(RecentNamesToAdd(count, ini.ReadSectionValues(RecentSection)))) {
+        auto* node = new TCfgFiles{tail, nullptr, std::move(name)};
+        (tail != nullptr ? tail->Next : RecentFiles) = node;
+        tail = node;
+    }
+}
+
+void TFormFrame::WriteRecentFiles(const std::string& FileName) {
+    TIniFile ini(FileName);
+    std::int32_t n = 0;
+    for (const TCfgFiles* node = RecentFiles; node != nullptr; node = node->Next) {
+        if (node->FileName == RecentPlaceholder) {
+            continue;
+        }
+        ++n;
+        ini.WriteString(RecentSection, FileNamePrefix + std::to_string(n), node->FileName);
+    }
+    ini.WriteInteger(RecentSection, "Count", n);
+}
+
+} // namespace vel

@@ -1,0 +1,443 @@
+// The INI file class: reading, writing in place, and writes that fail whole.
+#include "platform/IniFiles.h"
+#include "platform/SysUtils.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vel;
+
+namespace {
+
+QByteArray ReadAll(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& Path, const QByteArray& Data) {
+    QFile f(Path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(Data), Data.size());
+}
+
+// What a write error says.
+QString WriteError(const QString& Path) {
+    return Path + QStringLiteral(" に書き込めません");
+}
+
+// The files in a folder, hidden ones included (a left temporary file shows here).
+QStringList FilesIn(const QString& Folder) {
+    return QDir(Folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The value the helper writes in its round I.
+QByteArray LoopValue(long I) {
+    return QByteArray::number(static_cast<qlonglong>(I)) + ':' +
+           QByteArray(static_cast<int>(I % 97) * 331, 'x');
+}
+
+constexpr uid_t Nobody = 65534;
+
+ino_t Inode(const QString& Path) {
+    struct stat st {};
+    return stat(Path.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+class TestIni : public QObject {
+    Q_OBJECT
+
+    QString path(const QTemporaryDir& Dir) const { return Dir.filePath("velframe.ini"); }
+
+private slots:
+    void read_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected"); // as text; "<default>" when the default comes back
+        const QString d = QStringLiteral("<default>");
+        QTest::newRow("no file") << QByteArray() << "Window"
+                                 << "Align" << d;
+        QTest::newRow("names in any case, CRLF")
+            << QByteArray("[wInDoW]\r\nALIGN=3\r\n") << "Window"
+            << "Align"
+            << "3";
+        QTest::newRow("blanks around names and value")
+            << QByteArray("  [ Position ]\n\t Top =  -7 \t\n") << "position"
+            << "top"
+            << "-7";
+        QTest::newRow("empty value is not missing") << QByteArray("[Cfg]\nFileName1=\n") << "Cfg"
+                                                    << "FileName1"
+                                                    << "";
+        QTest::newRow("missing key") << QByteArray("[Cfg]\nCount=1\n") << "Cfg"
+                                     << "FileName1" << d;
+        QTest::newRow("missing section") << QByteArray("[Window]\nAlign=1\n") << "Cfg"
+                                         << "Align" << d;
+        QTest::newRow("comment is no key") << QByteArray("[Window]\n;Align=5\n") << "Window"
+                                           << "Align" << d;
+        QTest::newRow("key before any section") << QByteArray("Align=5\n[Window]\n") << "Window"
+                                                << "Align" << d;
+        QTest::newRow("key of the next section")
+            << QByteArray("[Window]\n[Position]\nAlign=5\n") << "Window"
+            << "Align" << d;
+        QTest::newRow("first key of a name counts")
+            << QByteArray("[Window]\nAlign=1\nalign=2\n") << "Window"
+            << "Align"
+            << "1";
+        QTest::newRow("first section of a name counts")
+            << QByteArray("[Window]\nTop=1\n[Other]\n[window]\nAlign=2\n") << "Window"
+            << "Align" << d;
+        QTest::newRow("quotes removed") << QByteArray("[Cfg]\nFileName1=\" a b \"\n") << "Cfg"
+                                        << "FileName1"
+                                        << " a b ";
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF[Window]\nAlign=4\n") << "Window"
+            << "Align"
+            << "4";
+        QTest::newRow("japanese value")
+            << QByteArray("[Cfg]\nFileName1=/home/動画/広い.vhl\n") << "Cfg"
+            << "FileName1"
+            << "/home/動画/広い.vhl";
+        QTest::newRow("last line without line ending")
+            << QByteArray("[Window]\nAlign=6") << "Window"
+            << "Align"
+            << "6";
+        QTest::newRow("no line endings but CR") << QByteArray("[Window]\rAlign=6\r") << "Window"
+                                                << "Align" << d;
+    }
+    void read() {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        if (!contents.isNull()) {
+            WriteAll(path(dir), contents);
+        }
+        const TIniFile ini(path(dir).toStdString());
+        QCOMPARE(QString::fromStdString(
+                     ini.ReadString(section.toStdString(), key.toStdString(), "<default>")),
+                 expected);
+    }
+
+    void readInteger_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("plain") << QByteArray("42") << 42;
+        QTest::newRow("negative") << QByteArray("-120") << -120;
+        QTest::newRow("leading zeros") << QByteArray("007") << 7;
+        QTest::newRow("largest") << QByteArray("2147483647") << 2147483647;
+        QTest::newRow("smallest") << QByteArray("-2147483648") << int(-2147483647 - 1);
+        QTest::newRow("one above") << QByteArray("2147483648") << -99;
+        QTest::newRow("one below") << QByteArray("-2147483649") << -99;
+        QTest::newRow("huge") << QByteArray("99999999999999999999999") << -99;
+        QTest::newRow("letters") << QByteArray("abc") << -99;
+        QTest::newRow("trailing letters") << QByteArray("12abc") << -99;
+        QTest::newRow("plus sign") << QByteArray("+5") << -99;
+        QTest::newRow("hexadecimal") << QByteArray("0x10") << -99;
+        QTest::newRow("fraction") << QByteArray("1.5") << -99;
+        QTest::newRow("minus alone") << QByteArray("-") << -99;
+        QTest::newRow("inner blank") << QByteArray("1 2") << -99;
+        QTest::newRow("empty") << QByteArray("") << -99;
+    }
+    void readInteger() {
+        QFETCH(QByteArray, value);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        WriteAll(path(dir), "[Position]\r\nLeft=" + value + "\r\n");
+        QCOMPARE(TIniFile(path(dir).toStdString()).ReadInteger("Position", "Left", -99), expected);
+    }
+
+    void write_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("new file") << QByteArray() << "Window"
+                                  << "Align"
+                                  << "0" << QByteArray("[Window]\nAlign=0\n");
+        QTest::newRow("value replaced in its line, CRLF kept")
+            << QByteArray("; mine\r\n[Window]\r\nAlign=1\r\nTop=2\r\n") << "Window"
+            << "Align"
+            << "5" << QByteArray("; mine\r\n[Window]\r\nAlign=5\r\nTop=2\r\n");
+        QTest::newRow("spelling and spacing of the key kept")
+            << QByteArray("[window]\n  align =  1  ; old\n") << "Window"
+            << "Align"
+            << "-3" << QByteArray("[window]\n  align =  -3\n");
+        QTest::newRow("missing key at the end of its section")
+            << QByteArray("[Window]\nAlign=0\n; note\n\n[Position]\nTop=1\n") << "Window"
+            << "BorderStyle"
+            << "2" << QByteArray("[Window]\nAlign=0\n; note\nBorderStyle=2\n\n[Position]\nTop=1\n");
+        QTest::newRow("missing key in the last section without line ending")
+            << QByteArray("[Cfg]\r\nFileName1=a") << "Cfg"
+            << "Count"
+            << "1" << QByteArray("[Cfg]\r\nFileName1=a\r\nCount=1\r\n");
+        QTest::newRow("missing section at the end, foreign sections kept")
+            << QByteArray("[Other]\nx=1\n\n; tail") << "PanelHole"
+            << "Top"
+            << "90" << QByteArray("[Other]\nx=1\n\n; tail\n[PanelHole]\nTop=90\n");
+        QTest::newRow("CRLF for added lines")
+            << QByteArray("[Other]\r\nx=1\r\n") << "Cfg"
+            << "Count"
+            << "0" << QByteArray("[Other]\r\nx=1\r\n[Cfg]\r\nCount=0\r\n");
+        QTest::newRow("commented key is not replaced")
+            << QByteArray("[Window]\n;Align=1\n") << "Window"
+            << "Align"
+            << "2" << QByteArray("[Window]\n;Align=1\nAlign=2\n");
+        QTest::newRow("empty value") << QByteArray("[Cfg]\nFileName1=old\n") << "Cfg"
+                                     << "FileName1"
+                                     << "" << QByteArray("[Cfg]\nFileName1=\n");
+        QTest::newRow("outer blanks quoted") << QByteArray() << "Cfg"
+                                             << "FileName1"
+                                             << " a " << QByteArray("[Cfg]\nFileName1=\" a \"\n");
+        QTest::newRow("quoted text quoted again")
+            << QByteArray() << "Cfg"
+            << "FileName1"
+            << "\"q\"" << QByteArray("[Cfg]\nFileName1=\"\"q\"\"\n");
+        QTest::newRow("only the first of two sections")
+            << QByteArray("[Window]\nTop=1\n[Window]\nAlign=9\n") << "Window"
+            << "Align"
+            << "0" << QByteArray("[Window]\nTop=1\nAlign=0\n[Window]\nAlign=9\n");
+    }
+    void write() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        if (!before.isNull()) {
+            WriteAll(path(dir), before);
+        }
+        TIniFile ini(path(dir).toStdString());
+        ini.WriteString(section.toStdString(), key.toStdString(), value.toStdString());
+        QCOMPARE(ReadAll(path(dir)), after);
+        QCOMPARE(QString::fromStdString(
+                     ini.ReadString(section.toStdString(), key.toStdString(), "<default>")),
+                 value);
+        QCOMPARE(FilesIn(dir.path()), QStringList{"velframe.ini"});
+    }
+
+    void veryLongLine() {
+        QTemporaryDir dir;
+        const std::string big(3 * 1024 * 1024, 'v');
+        WriteAll(path(dir), "[Cfg]\nFileName1=" + QByteArray::fromStdString(big) + "\nCount=1\n");
+        TIniFile ini(path(dir).toStdString());
+        QCOMPARE(ini.ReadString("Cfg", "FileName1", ""), big);
+        ini.WriteInteger("Cfg", "Count", 2);
+        QCOMPARE(ini.ReadString("Cfg", "FileName1", ""), big);
+        QCOMPARE(ini.ReadInteger("Cfg", "Count", 0), 2);
+    }
+
+    void sectionValues() {
+        QTemporaryDir dir;
+        WriteAll(path(dir), "[Cfg]\nFileName2=b\n;FileName3=x\nfilename1 = \" a\"\n[Other]\nq=1\n");
+        const auto values = TIniFile(path(dir).toStdString()).ReadSectionValues("CFG");
+        const std::vector<std::pair<std::string, std::string>> expected = {{"FileName2", "b"},
+                                                                           {"filename1", " a"}};
+        QCOMPARE(values, expected);
+    }
+
+    void unwritableNamesAndValues_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("line feed in value") << "Cfg"
+                                            << "FileName1"
+                                            << "a\n[Window]\nAlign=5";
+        QTest::newRow("CR in value") << "Cfg"
+                                     << "FileName1"
+                                     << "a\rb";
+        QTest::newRow("= in key") << "Cfg"
+                                  << "a=b"
+                                  << "1";
+        QTest::newRow("] in section") << "C]fg"
+                                      << "Count"
+                                      << "1";
+        QTest::newRow("empty key") << "Cfg"
+                                   << ""
+                                   << "1";
+    }
+    void unwritableNamesAndValues() {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        WriteAll(path(dir), "[Cfg]\nCount=1\n");
+        TIniFile ini(path(dir).toStdString());
+        try {
+            ini.WriteString(section.toStdString(), key.toStdString(), value.toStdString());
+            QFAIL("no error");
+        } catch (const Exception& e) {
+            QCOMPARE(QString::fromStdString(e.Message), WriteError(path(dir)));
+        }
+        QCOMPARE(ReadAll(path(dir)), QByteArray("[Cfg]\nCount=1\n"));
+    }
+
+    // What root may write but the program leaves alone, and what a write keeps.
+    void fileKeepsModeAndLinks() {
+        QTemporaryDir dir;
+        WriteAll(path(dir), "[Window]\nAlign=1\n");
+        QCOMPARE(chmod(path(dir).toLocal8Bit().constData(), 0640), 0);
+        const QString link = dir.filePath("link.ini");
+        QVERIFY(QFile::link(path(dir), link));
+        TIniFile(link.toStdString()).WriteInteger("Window", "Align", 2);
+        struct stat st {};
+        QCOMPARE(stat(path(dir).toLocal8Bit().constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t{0640});
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(ReadAll(path(dir)), QByteArray("[Window]\nAlign=2\n"));
+
+        // A new file gets the usual mode for the umask.
+        const mode_t old = umask(027);
+        TIniFile(dir.filePath("new.ini").toStdString()).WriteInteger("Window", "Align", 0);
+        umask(old);
+        QCOMPARE(stat(dir.filePath("new.ini").toLocal8Bit().constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t{0640});
+    }
+
+    void readOnlyFileIsNeverReplaced() {
+        // Even a user whom the mode does not stop (root) leaves a read-only file alone.
+        QTemporaryDir dir;
+        WriteAll(path(dir), "[Window]\nAlign=1\n");
+        QCOMPARE(chmod(path(dir).toLocal8Bit().constData(), 0444), 0);
+        try {
+            TIniFile(path(dir).toStdString()).WriteInteger("Window", "Align", 2);
+            QFAIL("no error");
+        } catch (const Exception& e) {
+            QCOMPARE(QString::fromStdString(e.Message), WriteError(path(dir)));
+        }
+        QCOMPARE(ReadAll(path(dir)), QByteArray("[Window]\nAlign=1\n"));
+        QCOMPARE(FilesIn(dir.path()), QStringList{"velframe.ini"});
+        // A folder where the file should be is no file either.
+        QVERIFY(QDir(dir.path()).mkdir("folder.ini"));
+        QVERIFY_THROWS_EXCEPTION(
+            Exception,
+            TIniFile(dir.filePath("folder.ini").toStdString()).WriteInteger("Window", "Align", 2));
+    }
+
+    // What is no settings file reads as missing and is never written: a pipe
+    // (which would block), a file larger than any settings file (a video chosen by mistake).
+    void notSettingsFiles() {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath("pipe.vhl");
+        QCOMPARE(mkfifo(pipe.toLocal8Bit().constData(), 0666), 0);
+        const QString big = dir.filePath("movie.vhl");
+        WriteAll(big, "[Window]\nAlign=3\n");
+        QVERIFY(QFile::resize(big, MaxIniFileSize + 1));
+        for (const QString& path : {pipe, big}) {
+            TIniFile ini(path.toStdString());
+            QCOMPARE(ini.ReadInteger("Window", "Align", -1), -1);
+            QVERIFY(ini.ReadSectionValues("Window").empty());
+            try {
+                ini.WriteInteger("Window", "Align", 1);
+                QFAIL("no error");
+            } catch (const Exception& e) {
+                QCOMPARE(QString::fromStdString(e.Message), WriteError(path));
+            }
+        }
+        QCOMPARE(QFileInfo(big).size(), MaxIniFileSize + 1);
+        QVERIFY(QFileInfo(pipe).isFile() == false && QFileInfo::exists(pipe));
+        // The largest file still read.
+        QVERIFY(QFile::resize(big, MaxIniFileSize));
+        QCOMPARE(TIniFile(big.toStdString()).ReadInteger("Window", "Align", -1), 3);
+    }
+
+    // Writes that cannot be done, by an unprivileged user (root passes file modes).
+    void failures_data() {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<int>("fileMode");         // 0: no file
+        QTest::addColumn<qulonglong>("sizeLimit"); // 0: none
+        QTest::newRow("read-only file") << 0777 << 0444 << qulonglong(0);
+        QTest::newRow("read-only folder") << 0555 << 0644 << qulonglong(0);
+        QTest::newRow("read-only folder, no file") << 0555 << 0 << qulonglong(0);
+        QTest::newRow("unreadable file is not overwritten") << 0777 << 0200 << qulonglong(0);
+        QTest::newRow("disk full") << 0777 << 0644 << qulonglong(20);
+        QTest::newRow("disk full, no file") << 0777 << 0 << qulonglong(10);
+    }
+    void failures() {
+        QFETCH(int, folderMode);
+        QFETCH(int, fileMode);
+        QFETCH(qulonglong, sizeLimit);
+        QTemporaryDir base;
+        const QString folder = base.filePath("settings");
+        QVERIFY(QDir(base.path()).mkdir("settings"));
+        const QString file = folder + "/velframe.ini";
+        const QByteArray before = "; kept\n[Window]\nAlign=1\n";
+        if (fileMode != 0) {
+            WriteAll(file, before);
+            QCOMPARE(chmod(file.toLocal8Bit().constData(), mode_t(fileMode)), 0);
+        }
+        const bool root = geteuid() == 0;
+        QStringList command;
+        if (root) {
+            QCOMPARE(chmod(base.path().toLocal8Bit().constData(), 0755), 0);
+            QCOMPARE(chown(folder.toLocal8Bit().constData(), Nobody, Nobody), 0);
+            if (fileMode != 0) {
+                QCOMPARE(chown(file.toLocal8Bit().constData(), Nobody, Nobody), 0);
+            }
+            command << "--reuid=65534"
+                    << "--regid=65534"
+                    << "--clear-groups" << INI_TOOL;
+        }
+        QCOMPARE(chmod(folder.toLocal8Bit().constData(), mode_t(folderMode)), 0);
+        if (sizeLimit != 0) {
+            command << "--fsize" << QString::number(sizeLimit);
+        }
+        command << "write" << file << "Window"
+                << "Align"
+                << "123456789";
+        QProcess tool;
+        tool.start(root ? QStringLiteral("setpriv") : QStringLiteral(INI_TOOL), command);
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), WriteError(file));
+        QCOMPARE(tool.exitCode(), 3);
+        chmod(folder.toLocal8Bit().constData(), 0755);
+        chmod(file.toLocal8Bit().constData(), 0644);
+        QCOMPARE(ReadAll(file), fileMode != 0 ? before : QByteArray("<missing>"));
+        QCOMPARE(FilesIn(folder), fileMode != 0 ? QStringList{"velframe.ini"} : QStringList{});
+    }
+
+    // A writer killed at any moment leaves the file as one of its whole versions.
+    void killedWriterNeverTruncates() {
+        QTemporaryDir dir;
+        QByteArray base = "; other program\r\n[Other]\r\n";
+        for (int i = 0; i < 3000; ++i) {
+            base += "Key" + QByteArray::number(i) + "=some value " + QByteArray::number(i) + "\r\n";
+        }
+        WriteAll(path(dir), base);
+        QRandomGenerator random(4711);
+        for (int round = 0; round < 12; ++round) {
+            const ino_t start = Inode(path(dir));
+            QProcess tool;
+            tool.start(INI_TOOL, {"loop", path(dir)});
+            QVERIFY(tool.waitForStarted());
+            // Wait for the writer's first rename, then kill it at a random moment.
+            QDeadlineTimer deadline(20000);
+            while (Inode(path(dir)) == start) {
+                QVERIFY(!deadline.hasExpired());
+                QThread::msleep(1);
+            }
+            QThread::usleep(random.bounded(30000));
+            tool.kill();
+            QVERIFY(tool.waitForFinished());
+            const QByteArray now = ReadAll(path(dir));
+            const int at = now.indexOf("Value=");
+            QVERIFY2(at > 0, "no value written");
+            const long n = now.mid(at + 6, now.indexOf(':', at) - at - 6).toLong();
+            QVERIFY(n >= 1);
+            QCOMPARE(now, base + "[Counter]\r\nValue=" + LoopValue(n) + "\r\n");
+        }
+    }
+};
+
+QTEST_MAIN(TestIni)
+#include "tst_ini.moc"

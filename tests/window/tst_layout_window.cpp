@@ -1,0 +1,211 @@
+// The layout on a real X server under a window manager: the frame and its hole
+// come up where the settings file puts them, and leaving (by the menu's exit
+// item or the close box) writes back exactly what was on screen.
+#include "harness/Velframe.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+using namespace vel::xharness;
+
+namespace {
+
+constexpr Rgb Black = 0x000000;
+
+std::string ReadFile(const std::filesystem::path& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The settings file: another program's section first, the list last.
+std::string Settings(const Rect& Outer, const Rect& Hole, int BorderStyle = 2, int FormStyle = 0) {
+    return "; kept as it is\n[Mine]\nx=1\n[Window]\nAlign=0\nFormStyle=" +
+           std::to_string(FormStyle) +
+           "\nWindowState=0\nBorderStyle=" + std::to_string(BorderStyle) +
+           "\n[Position]\nTop=" + std::to_string(Outer.Y) + "\nLeft=" + std::to_string(Outer.X) +
+           "\nHeight=" + std::to_string(Outer.H) + "\nWidth=" + std::to_string(Outer.W) +
+           "\n[PanelHole]\nTop=" + std::to_string(Hole.Y) + "\nLeft=" + std::to_string(Hole.X) +
+           "\nHeight=" + std::to_string(Hole.H) + "\nWidth=" + std::to_string(Hole.W) +
+           "\n[Cfg]\nFileName1=/layouts/wide.vhl\nCount=1\n";
+}
+
+} // namespace
+
+class TestLayoutWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<XServer> Server;
+
+    // The frame's outer bounds: its client area and the window manager's frame around it.
+    std::optional<Rect> Outer(XWindow Frame) const {
+        const std::optional<Rect> client = Server->Geometry(Frame);
+        const std::vector<long> extents = Server->Cardinals(Frame, "_NET_FRAME_EXTENTS");
+        if (!client || extents.size() != 4) {
+            return std::nullopt;
+        }
+        return Rect{client->X - int(extents[0]), client->Y - int(extents[2]),
+                    client->W + int(extents[0] + extents[1]),
+                    client->H + int(extents[2] + extents[3])};
+    }
+
+    // The program's popup menu is on screen.
+    bool MenuShown() const {
+        for (const XWindow w : Server->TopLevels()) {
+            if (Server->IsOverrideRedirect(w) && Server->IsMapped(w) &&
+                Server->WmClass(w).starts_with(FrameClass)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private slots:
+    void initTestCase() {
+        XServerOptions options;
+        options.WindowManager = true;
+        Server = std::make_unique<XServer>(options);
+    }
+    void cleanupTestCase() { Server.reset(); }
+
+    void layoutComesBackAndIsSaved_data() {
+        QTest::addColumn<QRect>("stored");   // the frame's outer bounds in the file
+        QTest::addColumn<QRect>("hole");     // the hole in the frame's client area
+        QTest::addColumn<QPoint>("shownAt"); // where the frame's outer corner must be
+        QTest::addColumn<int>("border");
+        QTest::addColumn<int>("formStyle");
+        QTest::addColumn<bool>("byMenu"); // leave by the menu's exit item, else by the close box
+        const QRect bounds(150, 100, 700, 500);
+        const QRect hole(50, 40, 400, 300);
+        QTest::newRow("on screen, exit from the menu")
+            << bounds << hole << QPoint(150, 100) << 2 << 0 << true;
+        QTest::newRow("borderless") << bounds << hole << QPoint(150, 100) << 0 << 0 << false;
+        QTest::newRow("partly off to the left")
+            << QRect(-200, 60, 640, 480) << QRect(250, 30, 300, 200) << QPoint(-200, 60) << 2 << 0
+            << true;
+        QTest::newRow("off every screen") << QRect(-5000, 100, 600, 400) << QRect(20, 30, 200, 100)
+                                          << QPoint(0, 0) << 2 << 0 << false;
+    }
+    void layoutComesBackAndIsSaved() {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, hole);
+        QFETCH(QPoint, shownAt);
+        QFETCH(int, border);
+        QFETCH(int, formStyle);
+        QFETCH(bool, byMenu);
+        const Rect holeRect{hole.x(), hole.y(), hole.width(), hole.height()};
+        VelframeOptions options;
+        options.Settings = Settings({stored.x(), stored.y(), stored.width(), stored.height()},
+                                    holeRect, border, formStyle);
+        Velframe program(VELFRAME_BINARY, Server.get(), options);
+        const XWindow frame = program.WaitForFrame();
+        QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+
+        // The outer bounds, window manager's frame included, as the file has them.
+        const Rect expected{shownAt.x(), shownAt.y(), stored.width(), stored.height()};
+        QVERIFY2(WaitFor([&] { return Outer(frame) == expected; }),
+                 ("frame at " + ToString(Outer(frame).value_or(Rect{}))).c_str());
+        const Rect client = *Server->Geometry(frame);
+
+        // The hole on screen: black strips, the root's colour in its interior.
+        const Rect onScreen = holeRect.Translated(client.X, client.Y);
+        const Rect interior{onScreen.X + 5, onScreen.Y + 20, onScreen.W - 10, onScreen.H - 25};
+        const auto holeShows = [&] {
+            const Rect around{onScreen.X - 2, onScreen.Y - 2, onScreen.W + 4, onScreen.H + 4};
+            const Image image = Server->Grab(around);
+            for (int y = image.Area.Y; y < image.Area.Y + image.Area.H; ++y) {
+                for (int x = image.Area.X; x < image.Area.X + image.Area.W; ++x) {
+                    const Rgb want = interior.Contains(x, y) ? Server->RootColor() : Black;
+                    if (image.At(x, y) != want) {
+                        return false;
+                    }
+                }
+            }
+            return image.Area.W > 0;
+        };
+        QVERIFY2(WaitFor(holeShows), ("hole not at " + ToString(onScreen)).c_str());
+
+        if (byMenu) {
+            // Open the popup menu on the frame and choose "終了(&X)" by its key.
+            Server->Click(client.X + 2, client.Y + 2, RightButton);
+            QVERIFY2(WaitFor([&] { return MenuShown(); }), "no popup menu");
+            Server->Key("x");
+        } else {
+            Server->SendDeleteWindow(frame);
+        }
+        const std::optional<int> code = program.WaitExit();
+        QVERIFY2(code.has_value(), "still running after the exit command");
+        QVERIFY2(*code == 0,
+                 ("exit code " + std::to_string(*code) + "; output:\n" + program.Output()).c_str());
+
+        // Every value as it was on screen, every other line as it was.
+        QCOMPARE(QString::fromStdString(ReadFile(program.SettingsPath())),
+                 QString::fromStdString(Settings(expected, holeRect, border, formStyle)));
+    }
+
+    // A layout that puts the frame on top changes the window's flags before it
+    // is first shown: the hole must still be see-through.
+    void alwaysOnTopLayoutKeepsTheHole() {
+        VelframeOptions options;
+        options.Settings = Settings({150, 100, 700, 500}, {50, 40, 400, 300}, 2, 3);
+        Velframe program(VELFRAME_BINARY, Server.get(), options);
+        const XWindow frame = program.WaitForFrame();
+        QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+        QVERIFY(WaitFor(
+            [&] { return Server->HasAtom(frame, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }));
+        QVERIFY(WaitFor([&] {
+            const std::optional<Rect> client = Server->Geometry(frame);
+            if (!client) {
+                return false;
+            }
+            const Rect interior{client->X + 55, client->Y + 60, 390, 275};
+            const Image image = Server->Grab(interior);
+            return std::all_of(image.Pixels.begin(), image.Pixels.end(),
+                               [&](Rgb p) { return p == Server->RootColor(); }) &&
+                   Server->PixelAt(interior.X - 1, interior.Y) == Black &&
+                   Server->PixelAt(interior.X, interior.Y - 1) == Black;
+        }));
+        Server->SendDeleteWindow(frame);
+        QCOMPARE(program.WaitExit().value_or(-1), 0);
+    }
+
+    // A settings file that cannot be written: the error is reported in a box
+    // with the program's title when the frame closes, and the exit code stays 0.
+    void unwritableSettingsAtExit() {
+        VelframeOptions options;
+        options.Settings = Settings({100, 100, 500, 400}, {20, 30, 200, 100});
+        Velframe program(VELFRAME_BINARY, Server.get(), options);
+        const XWindow frame = program.WaitForFrame();
+        QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+        std::filesystem::permissions(program.SettingsPath(),
+                                     std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+        Server->SendDeleteWindow(frame);
+        XWindow box = 0;
+        QVERIFY2(WaitFor([&] {
+                     for (const XWindow w : Server->Clients()) {
+                         if (w != frame && Server->IsMapped(w) && Server->Title(w) == FrameTitle) {
+                             box = w;
+                         }
+                     }
+                     return box != 0;
+                 }),
+                 ("no error box; output:\n" + program.Output()).c_str());
+        QVERIFY(!Server->IsMapped(frame) || !Server->Exists(frame));
+        Server->Key("Return");
+        const std::optional<int> code = program.WaitExit();
+        QVERIFY2(code.has_value(), "still running after the error box was dismissed");
+        QCOMPARE(*code, 0);
+        QCOMPARE(QString::fromStdString(ReadFile(program.SettingsPath())),
+                 QString::fromStdString(*options.Settings));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLayoutWindow)
+#include "tst_layout_window.moc"
