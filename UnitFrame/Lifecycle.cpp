@@ -1,6 +1,7 @@
 // Creating, showing and destroying the frame.
 #include "UnitFrame/UnitFrame.h"
 
+#include "UnitFrame/SettingsLocation.h"
 #include "layout/RecentFiles.h"
 #include "platform/SysUtils.h"
 
@@ -58,8 +59,8 @@ void TFormFrame::FormShow(TObject* /*Sender*/) {
     PanelHole->SetLeft(place.Left);
     PanelHole->SetWidth(place.Width);
 
-    LoadLayout(SettingsFilePath(Application->ExeName()));
-    ReadRecentFiles(SettingsFilePath(Application->ExeName()));
+    LoadLayout(ProgramSettingsFile());
+    ReadRecentFiles(ProgramSettingsFile());
 }
 
 void TFormFrame::FormDestroy(TObject* /*Sender*/) {
@@ -67,8 +68,9 @@ void TFormFrame::FormDestroy(TObject* /*Sender*/) {
         FreeLibrary(User32Handle);
         User32Handle = nullptr;
     }
-    SaveLayout(SettingsFilePath(Application->ExeName()));
-    WriteRecentFiles(SettingsFilePath(Application->ExeName()));
+    PrepareSettingsFolder(ProgramSettingsFile());
+    SaveLayout(ProgramSettingsFile());
+    WriteRecentFiles(ProgramSettingsFile());
 }
 
 TFormFrame::~TFormFrame() {

@@ -11,7 +11,7 @@ packages=(
     xdg-utils
 )
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xvfb openbox x11-xserver-utils clang libclang-rt-14-dev imagemagick)
+    packages+=(xvfb openbox x11-xserver-utils clang libclang-rt-14-dev imagemagick desktop-file-utils appstream)
 fi
 
 missing=()

@@ -4,6 +4,7 @@
 #include "platform/TestHooks.h"
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/Hooks.h"
+#include "platform/qt/Session.h"
 #include "platform/qt/Widgets.h"
 #include "platform/qt/X11.h"
 
@@ -474,12 +475,7 @@ void TApplication::Initialize() {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     }
     // The frame needs the X11 window system (under Wayland, through XWayland).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            throw Exception("No X display: set DISPLAY to run Vel 動画フレーム.");
-        }
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
+    ChooseWindowSystem();
     static int argc = 1;
     static std::string exe = ExeName();
     static char* argv[] = {exe.data(), nullptr};

@@ -1,0 +1,20 @@
+// Folders and the environment: plain POSIX, no Qt.
+#pragma once
+
+#include <string>
+
+namespace vel {
+
+// Whether new files can be made in the folder Dir by this process (its
+// permissions, its file system mounted read-only or not). False when Dir does
+// not exist. A privileged process passes every permission check.
+[[nodiscard]] bool DirectoryWritable(const std::string& Dir);
+
+// Makes the folder Dir and every missing folder above it, each readable by
+// its owner only (mode 0700). True when Dir exists as a folder afterwards.
+bool ForceDirectories(const std::string& Dir);
+
+// The value of an environment variable; empty when it is not set.
+[[nodiscard]] std::string GetEnvironmentVariable(const std::string& Name);
+
+} // namespace vel
