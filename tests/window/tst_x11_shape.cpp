@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <xcb/xcb.h>
+
 using namespace vel;
 
 namespace {
@@ -20,6 +22,11 @@ namespace {
 xharness::XServer* Server = nullptr;
 
 QRegion ServerShape() {
+    // A round trip on the program's own connection: the server has then handled
+    // every shape request sent before, whatever this process's other connection asks.
+    xcb_connection_t* c =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     QRegion region;
     const auto w = static_cast<xharness::XWindow>(FormFrame->Record()->Widget->winId());
     for (const xharness::Rect& r : Server->ShapeRects(w)) {
