@@ -1,5 +1,6 @@
 // The window manager's frame around a form's window: title bar and borders.
 #include "platform/qt/Widgets.h"
+#include "platform/qt/X11.h"
 
 #include <QGuiApplication>
 
@@ -15,26 +16,9 @@ namespace vel {
 
 namespace {
 
-xcb_connection_t* Connection() {
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                   : nullptr;
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* C, const char* Name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        C, xcb_intern_atom(C, 0, static_cast<uint16_t>(std::strlen(Name)), Name), nullptr);
-    xcb_atom_t atom = XCB_ATOM_NONE;
-    if (reply != nullptr) {
-        atom = reply->atom;
-        free(reply);
-    }
-    return atom;
-}
-
 // _NET_FRAME_EXTENTS: left, right, top, bottom, set by the window manager.
 std::optional<QMargins> ReadExtents(xcb_connection_t* C, xcb_window_t Window) {
-    static const xcb_atom_t extents = Atom(C, "_NET_FRAME_EXTENTS");
+    static const xcb_atom_t extents = XAtom(C, "_NET_FRAME_EXTENTS");
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         C, xcb_get_property(C, 0, Window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
     std::optional<QMargins> margins;
@@ -49,9 +33,9 @@ std::optional<QMargins> ReadExtents(xcb_connection_t* C, xcb_window_t Window) {
 }
 
 bool WindowManagerSupports(xcb_connection_t* C, xcb_window_t Root, const char* Name) {
-    const xcb_atom_t wanted = Atom(C, Name);
+    const xcb_atom_t wanted = XAtom(C, Name);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        C, xcb_get_property(C, 0, Root, Atom(C, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
+        C, xcb_get_property(C, 0, Root, XAtom(C, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
         nullptr);
     bool found = false;
     if (reply != nullptr && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
@@ -72,7 +56,7 @@ QMargins FrameMargins(const QWidget* Window) {
         // None, whatever the window manager or Qt still say from before it lost its frame.
         return {};
     }
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = XConnection();
     if (c != nullptr && Window->testAttribute(Qt::WA_WState_Created)) {
         if (const auto m = ReadExtents(c, static_cast<xcb_window_t>(Window->winId()))) {
             return *m;
@@ -84,7 +68,7 @@ QMargins FrameMargins(const QWidget* Window) {
 }
 
 void RequestFrameExtents(QWidget* Window) {
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = XConnection();
     if (c == nullptr || Window->isVisible()) {
         return;
     }
@@ -106,7 +90,7 @@ void RequestFrameExtents(QWidget* Window) {
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
     request.window = window;
-    request.type = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    request.type = XAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
     xcb_send_event(c, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&request));

@@ -3,6 +3,7 @@
 #include "platform/TestHooks.h"
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/Widgets.h"
+#include "platform/qt/X11.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -205,12 +206,6 @@ BOOL SetWindowPlacement(HWND Wnd, const WINDOWPLACEMENT* Placement) {
 // ---- the window's shape -----------------------------------------------------
 
 namespace {
-
-xcb_connection_t* XConnection() {
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                   : nullptr;
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 std::vector<xcb_rectangle_t> XRectangles(const QRegion& Region) {
     std::vector<xcb_rectangle_t> rects;

@@ -11,20 +11,22 @@
 
 namespace vel {
 
-namespace {
-
-xcb_connection_t* Connection() {
+xcb_connection_t* XConnection() {
     auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
                                    : nullptr;
     return x11 != nullptr ? x11->connection() : nullptr;
 }
+
+namespace {
 
 std::map<std::string, xcb_atom_t>& AtomCache() {
     static std::map<std::string, xcb_atom_t> cache;
     return cache;
 }
 
-xcb_atom_t Atom(xcb_connection_t* C, const char* Name) {
+} // namespace
+
+xcb_atom_t XAtom(xcb_connection_t* C, const char* Name) {
     auto& cache = AtomCache();
     const auto it = cache.find(Name);
     if (it != cache.end()) {
@@ -39,6 +41,8 @@ xcb_atom_t Atom(xcb_connection_t* C, const char* Name) {
     }
     return atom;
 }
+
+namespace {
 
 xcb_window_t RootOf(xcb_connection_t* C, xcb_window_t Window) {
     xcb_window_t root = XCB_WINDOW_NONE;
@@ -72,7 +76,7 @@ void SendToRoot(xcb_connection_t* C, xcb_window_t Root, xcb_window_t Window, xcb
 } // namespace
 
 void SetNetWmState(QWidget* Window, bool On, const char* State) {
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = XConnection();
     if (c == nullptr) {
         return;
     }
@@ -82,7 +86,7 @@ void SetNetWmState(QWidget* Window, bool On, const char* State) {
         return;
     }
     // 1 adds, 0 removes; the last value says the request comes from an application.
-    SendToRoot(c, root, window, Atom(c, "_NET_WM_STATE"), On ? 1 : 0, Atom(c, State), 0, 1);
+    SendToRoot(c, root, window, XAtom(c, "_NET_WM_STATE"), On ? 1 : 0, XAtom(c, State), 0, 1);
 }
 
 } // namespace vel

@@ -3,7 +3,14 @@
 
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
 namespace vel {
+
+// The program's X connection, or null without an X server (offscreen tests).
+xcb_connection_t* XConnection();
+// An atom by name, asked of the server once and then remembered.
+xcb_atom_t XAtom(xcb_connection_t* C, const char* Name);
 
 // Asks the window manager to add (On) or remove a _NET_WM_STATE atom on a
 // mapped window. Nothing happens without an X connection.
