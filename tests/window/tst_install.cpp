@@ -6,6 +6,8 @@
 #include "harness/Velframe.h"
 
 #include <QtTest>
+#include <algorithm>
+#include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +74,24 @@ class TestInstall : public QObject {
         std::vector<std::string> argv;
         if (Unprivileged && geteuid() == 0) {
             argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+            // The build's folder may be closed to that user: the leak checker's
+            // suppressions go with the program into the prefix.
+            if (const char* lsan = std::getenv("LSAN_OPTIONS")) {
+                std::string options = lsan;
+                const std::string key = "suppressions=";
+                const auto at = options.find(key);
+                if (at != std::string::npos) {
+                    const auto from = at + key.size();
+                    const auto to = std::min(options.find(':', from), options.size());
+                    const fs::path copy = Prefix / "lsan.supp";
+                    fs::copy_file(options.substr(from, to - from), copy,
+                                  fs::copy_options::overwrite_existing);
+                    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::others_read);
+                    options.replace(from, to - from, copy.string());
+                    env = WithVariable(env, "LSAN_OPTIONS", options);
+                }
+            }
         }
         argv.push_back((Bin / "velframe").string());
         return std::make_unique<Process>(argv, env, Log);
