@@ -17,6 +17,21 @@
 // on all alike. Prints medians and 99th percentiles per kind and size, the
 // number of rectangles of the final shape, and the ratio of the largest frame
 // to the smallest. Checks that the shape the server built is the painted one.
+//
+// Two series are timed. "Back to back" starts each step as soon as the X
+// server has finished the last one. The server's part grows with the screen
+// (it repaints what the hole uncovers), so on a large screen the program sits
+// idle longer before each step, and a core that has idled longer runs the
+// next step's first microseconds slower: that series' ratio between sizes
+// measures the machine's idle states as much as the step. "Paced" starts a
+// step every --period milliseconds (50 by default, longer than the server's
+// slowest step), as a pointer moving at a steady rate would, so every size
+// sees the same idle time before each step; its ratio is the step's own.
+//
+// Under callgrind (bench/run.sh drag-instructions) a single back-to-back
+// series of 200 steps of each kind is run, and the instructions of each step
+// are dumped on their own, named "<kind> <width>x<height>": instruction
+// counts do not depend on the machine's load or idle states at all.
 #include "UnitFrame/UnitFrame.h"
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/Widgets.h"
@@ -32,6 +47,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <csignal>
@@ -39,6 +55,14 @@
 #include <unistd.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name) static_cast<void>(name)
+#endif
 
 using namespace vel;
 using Clock = std::chrono::steady_clock;
@@ -105,8 +129,10 @@ QRegion ServerShape(QWidget* Window) {
     QRegion region;
     if (reply != nullptr) {
         const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
+        const int count = xcb_shape_get_rectangles_rectangles_length(reply);
         std::vector<QRect> rects;
-        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i) {
+        rects.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
             rects.emplace_back(r[i].x, r[i].y, r[i].width, r[i].height);
         }
         for (const QRect& rect : rects) {
@@ -127,27 +153,59 @@ void RoundTrip() {
 struct Samples {
     std::vector<double> Step, Paint, Server, Total;
     int Applied = 0;
+    int Late = 0; // paced steps that could not start on time
+};
+
+// How a series is run.
+struct Series {
+    const char* Name;
+    Clock::duration Period; // zero: back to back
+    int Rounds;             // counted rounds, after one that warms up
+    int StepsPerRound;
 };
 
 // One drag: Start is where the button goes down, Next(i) where the pointer is
-// at step i (both in the frame's client coordinates).
+// at step i (both in the frame's client coordinates). Under callgrind each
+// counted step's instructions are dumped under DumpName.
 void Drag(TControl* Strip, QPoint Start, const std::function<QPoint(int)>& Next, int First,
-          int Steps, Samples* Out) {
+          int Steps, const Series& How, Samples* Out, const std::string& DumpName) {
     QWidget* frame = FormFrame->Record()->Widget;
     SendMouse(Strip, QEvent::MouseMove, Start, Qt::NoButton); // hover: sets the strip's cursor
     SendMouse(Strip, QEvent::MouseButtonPress, Start, Qt::LeftButton);
     QApplication::processEvents();
+    const bool counting = Out != nullptr && RUNNING_ON_VALGRIND != 0;
+    auto due = Clock::now();
     for (int i = First; i < First + Steps; ++i) {
+        if (How.Period != Clock::duration::zero()) {
+            due += How.Period;
+            if (Clock::now() > due) {
+                due = Clock::now();
+                if (Out != nullptr) {
+                    ++Out->Late;
+                }
+            }
+            std::this_thread::sleep_until(due);
+        }
         const TRect before = FormFrame->PanelHole->BoundsRect();
         const auto t0 = Clock::now();
+        if (counting) {
+            CALLGRIND_TOGGLE_COLLECT;
+        }
         SendMouse(Strip, QEvent::MouseMove, Next(i), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(frame, FormWidget::ShapeEvent);
+        if (counting) {
+            CALLGRIND_TOGGLE_COLLECT;
+        }
         const auto t1 = Clock::now();
+        const bool applied = FormFrame->PanelHole->BoundsRect() != before;
+        if (counting) {
+            CALLGRIND_DUMP_STATS_AT(applied ? DumpName.c_str() : "not applied");
+        }
         QApplication::processEvents();
         const auto t2 = Clock::now();
         RoundTrip();
         const auto t3 = Clock::now();
-        if (Out == nullptr || FormFrame->PanelHole->BoundsRect() == before) {
+        if (Out == nullptr || !applied) {
             continue; // only applied steps count
         }
         ++Out->Applied;
@@ -160,49 +218,22 @@ void Drag(TControl* Strip, QPoint Start, const std::function<QPoint(int)>& Next,
     QApplication::processEvents();
 }
 
-} // namespace
+const char* const KindNames[] = {"move", "edge", "corner"};
 
-int main(int argc, char** argv) {
-    // Sizes may be named on the command line, as WIDTHxHEIGHT; the ratio needs the default ones.
-    std::vector<QSize> sizes = {{1920, 1080}, {3840, 2160}, {7680, 4320}};
-    if (argc > 1) {
-        sizes.clear();
-        for (int i = 1; i < argc; ++i) {
-            int w = 0;
-            int h = 0;
-            if (std::sscanf(argv[i], "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 7680 &&
-                h <= 4320) {
-                sizes.emplace_back(w, h);
-            }
-        }
-    }
-    const pid_t xvfb = StartXvfb(7680, 4320);
-    if (xvfb <= 0) {
-        std::fprintf(stderr, "drag_bench: cannot start Xvfb\n");
-        return 1;
-    }
-    Application->Initialize();
-    Application->CreateForm(FormFrame);
-    FormFrame->SetBorderStyle(TFormBorderStyle::bsNone);
+std::string SizeName(QSize Size) {
+    return std::to_string(Size.width()) + "x" + std::to_string(Size.height());
+}
 
-    std::printf("median cost of one applied drag step, microseconds "
-                "(step = handler + relayout + caption font + window shape)\n");
-    // Rounds of 200 steps of each kind on each size in turn, so that the load
-    // of other processes falls on all sizes alike.
-    constexpr int Rounds = 5;
-    constexpr int StepsPerRound = 200;
-    const char* const kindNames[] = {"move", "edge", "corner"};
-    std::map<std::pair<int, int>, Samples> samples; // by size index and kind
-    std::map<int, int> shapeRects;
-    bool shown = false;
-    for (int round = 0; round <= Rounds; ++round) {
-        for (std::size_t si = 0; si < sizes.size(); ++si) {
-            const QSize size = sizes[si];
+// Runs one series over all sizes and prints its table.
+void RunSeries(const std::vector<QSize>& Sizes, const Series& How) {
+    // Rounds of steps of each kind on each size in turn, so that the load of
+    // other processes falls on all sizes alike.
+    std::map<std::pair<std::size_t, int>, Samples> samples; // by size index and kind
+    std::map<std::size_t, int> shapeRects;
+    for (int round = 0; round <= How.Rounds; ++round) {
+        for (std::size_t si = 0; si < Sizes.size(); ++si) {
+            const QSize size = Sizes[si];
             FormFrame->SetBounds(0, 0, size.width(), size.height());
-            if (!shown) {
-                FormFrame->Show();
-                shown = true;
-            }
             for (int i = 0; i < 50 && FormFrame->ClientWidth() != size.width(); ++i) {
                 QApplication::processEvents();
             }
@@ -241,46 +272,101 @@ int main(int argc, char** argv) {
                 hole->SetBounds(place.Left, place.Top, place.Width, place.Height);
                 QApplication::processEvents();
                 // Round 0 warms caches and the server up and is not counted.
-                Samples* out = round == 0 ? nullptr : &samples[{static_cast<int>(si), k}];
+                Samples* out = round == 0 ? nullptr : &samples[{si, k}];
                 Drag(kinds[k].Strip, kinds[k].Start, kinds[k].Next, (round % 2) * 200 + 1,
-                     StepsPerRound, out);
+                     How.StepsPerRound, How, out, std::string(KindNames[k]) + " " + SizeName(size));
                 // The shape the server built must be the one the controls paint.
                 const QRegion expected = ComputeColorKeyRegion(*FormFrame->Record());
-                shapeRects[static_cast<int>(si)] = static_cast<int>(expected.rectCount());
+                shapeRects[si] = static_cast<int>(expected.rectCount());
                 if (!ServerShape(FormFrame->Record()->Widget).xored(expected).isEmpty()) {
-                    std::printf("shape mismatch after %s at %dx%d\n", kindNames[k], size.width(),
-                                size.height());
+                    std::printf("shape mismatch after %s at %s\n", KindNames[k],
+                                SizeName(size).c_str());
                 }
             }
         }
     }
 
+    std::printf("\n%s\n", How.Name);
     std::printf("%-6s %-10s %8s %8s %8s %8s %8s %8s %7s\n", "kind", "frame", "step", "step p99",
                 "paint", "server", "total", "shape", "applied");
-    std::map<std::string, std::map<int, double>> median;
+    std::map<int, std::map<std::size_t, double>> median; // by kind and size index
+    int late = 0;
     for (int k = 0; k < 3; ++k) {
-        for (std::size_t si = 0; si < sizes.size(); ++si) {
-            const Samples& sm = samples[{static_cast<int>(si), k}];
+        for (std::size_t si = 0; si < Sizes.size(); ++si) {
+            const Samples& sm = samples[{si, k}];
+            late += sm.Late;
             if (sm.Step.empty()) {
                 continue;
             }
-            char frameName[32];
-            std::snprintf(frameName, sizeof frameName, "%dx%d", sizes[si].width(),
-                          sizes[si].height());
             const double step = Percentile(sm.Step, 0.5);
-            std::printf("%-6s %-10s %8.1f %8.1f %8.1f %8.1f %8.1f %7dr %7d\n", kindNames[k],
-                        frameName, step, Percentile(sm.Step, 0.99), Percentile(sm.Paint, 0.5),
-                        Percentile(sm.Server, 0.5), Percentile(sm.Total, 0.5),
-                        shapeRects[static_cast<int>(si)], sm.Applied);
-            median[kindNames[k]][sizes[si].width()] = step;
+            std::printf("%-6s %-10s %8.1f %8.1f %8.1f %8.1f %8.1f %7dr %7d\n", KindNames[k],
+                        SizeName(Sizes[si]).c_str(), step, Percentile(sm.Step, 0.99),
+                        Percentile(sm.Paint, 0.5), Percentile(sm.Server, 0.5),
+                        Percentile(sm.Total, 0.5), shapeRects[si], sm.Applied);
+            median[k][si] = step;
         }
     }
-    if (median["move"].count(7680) != 0 && median["move"].count(1920) != 0) {
-        std::printf("ratio of the step's median, 7680x4320 / 1920x1080:");
-        for (const char* k : {"move", "edge", "corner"}) {
-            std::printf("  %s %.2f", k, median[k][7680] / median[k][1920]);
+    if (How.Period != Clock::duration::zero()) {
+        std::printf("steps that started late (the previous one outlasted the period): %d\n", late);
+    }
+    if (Sizes.size() > 1) {
+        std::printf("ratio of the step's median, %s / %s:", SizeName(Sizes.back()).c_str(),
+                    SizeName(Sizes.front()).c_str());
+        for (int k = 0; k < 3; ++k) {
+            if (median[k].count(0) != 0 && median[k].count(Sizes.size() - 1) != 0) {
+                std::printf("  %s %.2f", KindNames[k], median[k][Sizes.size() - 1] / median[k][0]);
+            }
         }
         std::printf("\n");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // drag_bench [--period MS] [WIDTHxHEIGHT ...]: the sizes default to the
+    // three the ratio is taken between; a period of 0 runs only back to back.
+    std::vector<QSize> sizes;
+    int periodMs = 50;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        int w = 0;
+        int h = 0;
+        if (arg == "--period" && i + 1 < argc) {
+            periodMs = std::max(0, std::atoi(argv[++i]));
+        } else if (std::sscanf(argv[i], "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 7680 &&
+                   h <= 4320) {
+            sizes.emplace_back(w, h);
+        } else {
+            std::fprintf(stderr, "usage: drag_bench [--period MS] [WIDTHxHEIGHT ...]\n");
+            return 2;
+        }
+    }
+    if (sizes.empty()) {
+        sizes = {{1920, 1080}, {3840, 2160}, {7680, 4320}};
+    }
+    const pid_t xvfb = StartXvfb(7680, 4320);
+    if (xvfb <= 0) {
+        std::fprintf(stderr, "drag_bench: cannot start Xvfb\n");
+        return 1;
+    }
+    Application->Initialize();
+    Application->CreateForm(FormFrame);
+    FormFrame->SetBorderStyle(TFormBorderStyle::bsNone);
+    FormFrame->SetBounds(0, 0, sizes.front().width(), sizes.front().height());
+    FormFrame->Show();
+
+    std::printf("median cost of one applied drag step, microseconds "
+                "(step = handler + relayout + caption font + window shape)\n");
+    if (RUNNING_ON_VALGRIND != 0) {
+        // Instructions do not depend on the load: one counted round is enough.
+        RunSeries(sizes, {"under callgrind (times are the simulator's)", {}, 1, 200});
+    } else {
+        RunSeries(sizes, {"back to back", {}, 5, 200});
+        if (periodMs > 0) {
+            const std::string name = "paced, a step every " + std::to_string(periodMs) + " ms";
+            RunSeries(sizes, {name.c_str(), std::chrono::milliseconds(periodMs), 5, 200});
+        }
     }
 
     Application->DestroyForms();

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Builds the benchmarks without sanitizers (Release, build/bench), starts a
 # private 7680 x 4320 Xvfb and prints start-up time and memory against a
-# minimal Qt 6 program, the cost of the colour-key shape, and idle activity.
+# minimal Qt 6 program, the cost of the colour-key shape, idle activity, the
+# version lookup, layout loading and saving, and the cost of a drag step of
+# the hole timed and counted in instructions.
 # Figures only: nothing here passes or fails on a timing.
-# Usage: bench/run.sh [startup] [colorkey] [idle]   (all three by default)
+# Usage: bench/run.sh [startup] [colorkey] [idle] [version] [layout] [drag]
+#                     [drag-instructions]        (all of them by default)
+# drag takes about ten minutes, drag-instructions (under callgrind) about five.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh --test
+bash scripts/install-deps.sh --bench
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELFRAME_SANITIZE=OFF \
       -DVELFRAME_TESTS=OFF -DVELFRAME_BENCH=ON >/dev/null
-cmake --build build/bench --target velframe minimal_qt bench_startup bench_colorkey bench_idle bench_version
+cmake --build build/bench --target velframe minimal_qt bench_startup bench_colorkey bench_idle \
+      bench_version layout_bench drag_bench
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -32,8 +37,40 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
+# The instructions of one applied drag step, counted by callgrind: the
+# benchmark dumps each step on its own as "<kind> <width>x<height>". Prints the
+# median and mean per kind and size, and the ratio of the largest frame's
+# median to the smallest's.
+drag_instructions() {
+    valgrind --tool=callgrind --collect-atstart=no --combine-dumps=yes \
+        --callgrind-out-file="$work/drag.callgrind" build/bench/bench/drag_bench \
+        >"$work/drag.out" 2>"$work/drag.err" ||
+        { cat "$work/drag.err" >&2; echo "drag_bench failed under callgrind" >&2; return 1; }
+    grep -q mismatch "$work/drag.out" && grep mismatch "$work/drag.out"
+    echo "instructions of one applied drag step (callgrind; handler + relayout + caption font + window shape)"
+    awk '/^desc: Trigger: Client Request: / { sub(/^desc: Trigger: Client Request: /, ""); name = $0 }
+         /^summary: / { if (name != "" && name != "not applied") print name, $2; name = "" }' \
+        "$work/drag.callgrind" | sort -k1,1 -k2,2V -k3,3n |
+    awk 'function flush() {
+             if (n == 0) return
+             med = n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+             printf "%-6s %-10s %9d %9d %9d %6d\n", kind, size, med, sum / n, v[n], n
+             if (!(kind in first)) first[kind] = med
+             last[kind] = med; lastsize = size; order[kind] = 1
+         }
+         BEGIN { printf "%-6s %-10s %9s %9s %9s %6s\n", "kind", "frame", "median", "mean", "max", "steps" }
+         $1 != kind || $2 != size { flush(); kind = $1; size = $2; n = 0; sum = 0 }
+         { v[++n] = $3; sum += $3 }
+         END {
+             flush()
+             printf "ratio of the median, %s / smallest:", lastsize
+             for (k in order) printf "  %s %.2f", k, last[k] / first[k]
+             printf "\n"
+         }' "-"
+}
+
 benches=("$@")
-[[ ${#benches[@]} -eq 0 ]] && benches=(startup colorkey idle version)
+[[ ${#benches[@]} -eq 0 ]] && benches=(startup colorkey idle version layout drag drag-instructions)
 echo "VelFrame benchmarks ($(nproc) cores, Release, Xvfb 7680x4320x24, no window manager)"
 for bench in "${benches[@]}"; do
     echo
@@ -42,6 +79,11 @@ for bench in "${benches[@]}"; do
         colorkey) build/bench/bench/bench_colorkey ;;
         idle) build/bench/bench/bench_idle "${IDLE_SECONDS:-10}" ;;
         version) build/bench/bench/bench_version ;;
-        *) echo "unknown benchmark: $bench (startup, colorkey, idle, version)" >&2; exit 1 ;;
+        layout) build/bench/bench/layout_bench ;;
+        drag) build/bench/bench/drag_bench ;; # starts its own Xvfb
+        drag-instructions) drag_instructions ;;
+        *) echo "unknown benchmark: $bench" \
+                "(startup, colorkey, idle, version, layout, drag, drag-instructions)" >&2
+           exit 1 ;;
     esac
 done

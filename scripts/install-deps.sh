@@ -10,8 +10,11 @@ packages=(
     fonts-ipafont-gothic fonts-dejavu-core
     xdg-utils
 )
-if [[ "${1:-}" == "--test" ]]; then
+if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
     packages+=(xvfb openbox x11-xserver-utils clang libclang-rt-14-dev imagemagick desktop-file-utils appstream)
+fi
+if [[ "${1:-}" == "--bench" ]]; then
+    packages+=(valgrind) # instruction counts of a drag step
 fi
 
 missing=()
