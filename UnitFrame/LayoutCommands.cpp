@@ -1,6 +1,7 @@
 // The popup menu's layout files: save under a name, load, and the five recent items.
 #include "UnitFrame/UnitFrame.h"
 
+#include "UnitFrame/SettingsLocation.h"
 #include "layout/RecentFiles.h"
 #include "platform/SysUtils.h"
 
@@ -12,10 +13,15 @@ std::string LayoutSavePath(const std::string& Chosen) {
 
 namespace {
 
-// The dialogs start in the program's folder the first time they are used.
+// The dialogs start in the settings file's folder the first time they are
+// used: the program's own folder for a copy in a folder the user can write,
+// the user's configuration folder for a system-wide install, where the
+// program's folder could take no layout.
 void SetInitialFolder(TFileDialogBase& Dialog) {
     if (Dialog.InitialDir.empty()) {
-        Dialog.InitialDir = ExtractFilePath(Application->ExeName());
+        const std::string settings = ProgramSettingsFile();
+        PrepareSettingsFolder(settings);
+        Dialog.InitialDir = ExtractFilePath(settings);
     }
 }
 

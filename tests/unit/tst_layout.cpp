@@ -615,7 +615,8 @@ private slots:
         QCOMPARE(RecentNames(), (QStringList{file(written), "/old.vhl"}));
         f.PopupMenuMain->OnPopup(f.PopupMenuMain);
         QCOMPARE(QString::fromStdString(f.PPM01->Caption()), caption);
-        // The initial folder is the program's, set at the first use and then left alone.
+        // The initial folder is the program's (its settings' folder), set at the
+        // first use and then left alone.
         f.MMSaveDialog->InitialDir = "/elsewhere/";
         f.PPMSaveDialog->Click();
         QCOMPARE(answers.Asked.size(), std::size_t{3});
@@ -656,6 +657,29 @@ private slots:
         f.PPMOpenDialog->Click();
         QCOMPARE(f.BorderStyle(), TFormBorderStyle::bsSizeable);
         QCOMPARE(RecentNames(), (QStringList{file("missing.vhl"), file("b.vhl")}));
+    }
+
+    void dialogsOfAnInstalledProgram() {
+        // A program in a folder the user cannot write (here, one that is not
+        // there) keeps its settings in the user's configuration folder, and
+        // the dialogs start there too, made on first use.
+        testhooks::SetExeName("/no/such/folder/velframe");
+        const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", Folder->filePath("config").toLocal8Bit());
+        DialogAnswers answers({"", ""});
+        FormFrame->PPMSaveDialog->Click();
+        FormFrame->PPMOpenDialog->Click();
+        if (hadConfig) {
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+        const QString expected = Folder->filePath("config/velframe/");
+        QCOMPARE(answers.Asked.size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(answers.Asked[0].InitialDir), expected);
+        QCOMPARE(QString::fromStdString(answers.Asked[1].InitialDir), expected);
+        QVERIFY(QFileInfo(expected).isDir());
     }
 
     void reopenRecent() {
