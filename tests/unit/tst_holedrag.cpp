@@ -1,6 +1,8 @@
 // The rules of moving and resizing the hole, and of the hole caption's size.
 #include "UnitFrame/HoleDrag.h"
 
+#include "unit/support/Printers.h"
+
 #include <QtTest>
 
 using namespace vel;
@@ -9,19 +11,6 @@ Q_DECLARE_METATYPE(vel::TRect)
 Q_DECLARE_METATYPE(vel::TPoint)
 Q_DECLARE_METATYPE(vel::TCursor)
 Q_DECLARE_METATYPE(vel::TStrip)
-
-namespace vel {
-char* toString(const TRect& R) {
-    return QTest::toString(
-        QStringLiteral("(%1, %2, %3, %4)").arg(R.Left).arg(R.Top).arg(R.Right).arg(R.Bottom));
-}
-char* toString(const TPoint& P) {
-    return QTest::toString(QStringLiteral("(%1, %2)").arg(P.X).arg(P.Y));
-}
-char* toString(TCursor C) {
-    return QTest::toString(static_cast<int>(C));
-}
-} // namespace vel
 
 namespace {
 

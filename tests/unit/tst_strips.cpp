@@ -4,19 +4,11 @@
 #include "UnitFrameAboutBox/UnitFrameAboutBox.h"
 #include "platform/qt/Record.h"
 
+#include "unit/support/Printers.h"
+
 #include <QtTest>
 
 using namespace vel;
-
-namespace vel {
-char* toString(const TRect& R) {
-    return QTest::toString(
-        QStringLiteral("(%1, %2, %3, %4)").arg(R.Left).arg(R.Top).arg(R.Right).arg(R.Bottom));
-}
-char* toString(TCursor C) {
-    return QTest::toString(static_cast<int>(C));
-}
-} // namespace vel
 
 namespace {
 

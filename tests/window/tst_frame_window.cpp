@@ -19,6 +19,8 @@ char* toString(const Rect& R) {
 namespace {
 
 constexpr Rgb Black = 0x000000;
+constexpr Rgb Navy = 0x000080;
+constexpr Rgb White = 0xFFFFFF;
 constexpr Rect DesignedClient{0, 0, 555, 393};
 
 // The frame's parts in root coordinates, by the default proportions of its outer size.
@@ -37,49 +39,21 @@ FrameParts PartsOf(const Rect& Client, int OuterW, int OuterH) {
     return p;
 }
 
-// What a pixel must be: the root's colour outside the frame and in the hole's
-// interior, black on the frame and its strips.
-struct Expectation {
-    Rgb Color;
-    const char* Part;
-};
-
-Expectation Expected(const FrameParts& F, Rgb Root, int X, int Y) {
-    if (!F.Client.Contains(X, Y)) {
-        return {Root, "outside the frame"};
-    }
-    if (F.Interior.Contains(X, Y)) {
-        return {Root, "hole interior"};
-    }
-    if (F.Hole.Contains(X, Y)) {
-        return {Black, "strip"};
-    }
-    return {Black, "frame"};
-}
-
-struct Comparison {
-    int Mismatches = 0;
-    std::string First;
-};
-
-Comparison Compare(const Image& Screen, const FrameParts& F, Rgb Root) {
-    Comparison c;
-    for (int y = Screen.Area.Y; y < Screen.Area.Y + Screen.Area.H; ++y) {
-        for (int x = Screen.Area.X; x < Screen.Area.X + Screen.Area.W; ++x) {
-            const Expectation e = Expected(F, Root, x, y);
-            const Rgb got = Screen.At(x, y);
-            if (got != e.Color && c.Mismatches++ == 0) {
-                c.First = QString::asprintf("(%d, %d) on the %s is %06X, not %06X", x, y, e.Part,
-                                            got, e.Color)
-                              .toStdString();
-            }
+// The root's colour outside the frame and in the hole's interior, black on
+// the frame and its strips.
+PixelMismatch Compare(const Image& Screen, const FrameParts& F, Rgb Root) {
+    return CheckPixels(Screen, [&](int X, int Y, Rgb Got) -> const char* {
+        if (!F.Client.Contains(X, Y)) {
+            return Got == Root ? nullptr : "outside the frame";
         }
-    }
-    return c;
-}
-
-std::string Describe(const Comparison& C) {
-    return std::to_string(C.Mismatches) + " pixels differ; first: " + C.First;
+        if (F.Interior.Contains(X, Y)) {
+            return Got == Root ? nullptr : "hole interior";
+        }
+        if (F.Hole.Contains(X, Y)) {
+            return Got == Black ? nullptr : "strip";
+        }
+        return Got == Black ? nullptr : "frame";
+    });
 }
 
 } // namespace
@@ -92,26 +66,45 @@ class TestFrameWindow : public QObject {
     std::unique_ptr<Velframe> Program;
     FrameParts Parts;
 
-    // Windows of the program that float above everything: its popup menus.
-    std::vector<XWindow> ShownPopups() const {
-        std::vector<XWindow> out;
-        for (const XWindow w : Server->TopLevels()) {
-            if (w != Catcher->Id() && Server->IsOverrideRedirect(w) && Server->IsMapped(w) &&
-                Server->WmClass(w).starts_with(FrameClass)) {
-                out.push_back(w);
-            }
-        }
-        return out;
+    // Points at a spot of the frame and waits until the frame shows the look
+    // that the spot gives: navy strips (with white caption type on the title
+    // strip) over a strip, black over the frame around the hole. Seeing it
+    // means the program has handled the pointer's arrival, so what it shows
+    // next comes after.
+    void ReadyToTakeInput(Point At, bool OnStrip) {
+        Server->MovePointer(At.X, At.Y);
+        QVERIFY2(WaitFor([&] {
+                     const Rgb got = Server->PixelAt(At.X, At.Y);
+                     return OnStrip ? got == Navy || got == White : got == Black;
+                 }),
+                 qPrintable(QStringLiteral("the frame at (%1, %2) is %3")
+                                .arg(At.X)
+                                .arg(At.Y)
+                                .arg(Server->PixelAt(At.X, At.Y), 6, 16, QLatin1Char('0'))));
     }
 
-    // Points at a spot of the frame and waits until the frame is there to
-    // take a click: leaving a strip ends the see-through adjusting look only
-    // once the program has handled the leave.
-    void ReadyToTakeInput(Point At) {
-        Server->MovePointer(At.X, At.Y);
-        QVERIFY2(
-            WaitFor([&] { return Server->PixelAt(At.X, At.Y) != Server->RootColor(); }),
-            qPrintable(QStringLiteral("nothing of the frame at (%1, %2)").arg(At.X).arg(At.Y)));
+    // The mapped windows that take a click at a point, top first, for a
+    // failure's message.
+    std::string WindowsAt(Point At) const {
+        std::string out;
+        const std::vector<XWindow> all = Server->TopLevels();
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            const std::optional<Rect> g = Server->Geometry(*it);
+            if (!Server->IsMapped(*it) || !g || !g->Contains(At.X, At.Y)) {
+                continue;
+            }
+            bool inShape = true;
+            if (Server->IsShaped(*it)) {
+                inShape = false;
+                for (const Rect& r : Server->ShapeRects(*it)) {
+                    inShape = inShape || r.Contains(At.X - g->X, At.Y - g->Y);
+                }
+            }
+            out += "; window " + std::to_string(*it) + " \"" + Server->WmClass(*it) + "\" " +
+                   ToString(*g) + (inShape ? " takes it" : " lets it through");
+        }
+        return out + "; the server has the pointer in window " +
+               std::to_string(Server->WindowUnderPointer());
     }
 
 private slots:
@@ -136,11 +129,10 @@ private slots:
         Parts = PartsOf(*client, client->W, client->H);
         // The hole is see-through once the frame has painted.
         const Rect area = *client;
-        const bool painted = WaitFor([&] {
-            return Compare(Server->Grab(area), Parts, Server->RootColor()).Mismatches == 0;
-        });
+        const bool painted = WaitFor(
+            [&] { return Compare(Server->Grab(area), Parts, Server->RootColor()).Count == 0; });
         QVERIFY2(painted,
-                 Describe(Compare(Server->Grab(area), Parts, Server->RootColor())).c_str());
+                 Compare(Server->Grab(area), Parts, Server->RootColor()).Describe().c_str());
         Catcher->TakePresses();
     }
 
@@ -156,52 +148,67 @@ private slots:
         // strips, the root's colour in exactly the interior and outside.
         const Rect around{Parts.Client.X - 4, Parts.Client.Y - 4, Parts.Client.W + 8,
                           Parts.Client.H + 8};
-        const Comparison c = Compare(Server->Grab(around), Parts, Server->RootColor());
-        QVERIFY2(c.Mismatches == 0, Describe(c).c_str());
+        const PixelMismatch c = Compare(Server->Grab(around), Parts, Server->RootColor());
+        QVERIFY2(c.Count == 0, c.Describe().c_str());
 
         // A new root colour shows through at once: the interior is not a copy.
         Server->PaintRoot(0x6A5ACD);
-        const bool follows = WaitFor([&] {
-            return Compare(Server->Grab(around), Parts, Server->RootColor()).Mismatches == 0;
-        });
+        const bool follows = WaitFor(
+            [&] { return Compare(Server->Grab(around), Parts, Server->RootColor()).Count == 0; });
         QVERIFY2(follows,
-                 Describe(Compare(Server->Grab(around), Parts, Server->RootColor())).c_str());
+                 Compare(Server->Grab(around), Parts, Server->RootColor()).Describe().c_str());
         Server->PaintRoot(XServerOptions{}.RootColor);
     }
 
     void clicksPassOnlyThroughInterior() {
         const Rect& in = Parts.Interior;
         const Rect& hole = Parts.Hole;
+        enum class Spot { Interior, Strip, Frame };
         struct Case {
             const char* Name;
             Point At;
-            bool PassesThrough;
+            Spot Where;
         };
         const Case cases[] = {
-            {"interior, top-left pixel", {in.X, in.Y}, true},
-            {"interior, bottom-right pixel", {in.X + in.W - 1, in.Y + in.H - 1}, true},
-            {"interior, top-right pixel", {in.X + in.W - 1, in.Y}, true},
-            {"left strip", {in.X - 1, in.Y}, false},
-            {"right strip", {in.X + in.W, in.Y + in.H - 1}, false},
-            {"top edge strip", {in.X, in.Y - 1}, false},
-            {"title strip", {hole.X + hole.W / 2, hole.Y}, false},
-            {"bottom strip", {in.X + in.W - 1, in.Y + in.H}, false},
-            {"frame above the hole", {hole.X + 10, hole.Y - 1}, false},
-            {"frame, top-left corner", {Parts.Client.X + 1, Parts.Client.Y + 1}, false},
+            {"interior, top-left pixel", {in.X, in.Y}, Spot::Interior},
+            {"interior, bottom-right pixel", {in.X + in.W - 1, in.Y + in.H - 1}, Spot::Interior},
+            {"interior, top-right pixel", {in.X + in.W - 1, in.Y}, Spot::Interior},
+            {"left strip", {in.X - 1, in.Y}, Spot::Strip},
+            {"right strip", {in.X + in.W, in.Y + in.H - 1}, Spot::Strip},
+            {"top edge strip", {in.X, in.Y - 1}, Spot::Strip},
+            {"title strip", {hole.X + hole.W / 2, hole.Y}, Spot::Strip},
+            {"bottom strip", {in.X + in.W - 1, in.Y + in.H}, Spot::Strip},
+            {"frame above the hole", {hole.X + 10, hole.Y - 1}, Spot::Frame},
+            {"frame, top-left corner", {Parts.Client.X + 1, Parts.Client.Y + 1}, Spot::Frame},
         };
         // After each click a second one in the middle of the interior: the
         // first press the window beneath gets then tells whether the click
         // under test reached it, with no waiting for something not to happen.
         const Point marker{in.X + in.W / 2, in.Y + in.H / 2};
         for (const Case& c : cases) {
-            if (!c.PassesThrough) {
-                ReadyToTakeInput(c.At);
+            const bool passes = c.Where == Spot::Interior;
+            if (!passes) {
+                ReadyToTakeInput(c.At, c.Where == Spot::Strip);
             }
             Server->Click(c.At.X, c.At.Y);
+            if (c.Where == Spot::Strip) {
+                // Over a strip the hole shows its caption, right where the
+                // marker is: the marker's click passes only once the program
+                // has handled the leave and the hole is clear again.
+                Server->MovePointer(marker.X, marker.Y);
+                QVERIFY2(WaitFor([&] {
+                             return Compare(Server->Grab(Parts.Client), Parts, Server->RootColor())
+                                        .Count == 0;
+                         }),
+                         c.Name);
+            }
             Server->Click(marker.X, marker.Y);
             const auto first = Catcher->WaitPress(DefaultDeadline);
-            QVERIFY2(first.has_value(), c.Name);
-            if (c.PassesThrough) {
+            QVERIFY2(first.has_value(),
+                     (std::string(c.Name) + ": no click reached the window beneath the marker" +
+                      WindowsAt(marker))
+                         .c_str());
+            if (passes) {
                 QVERIFY2(first->At == c.At, c.Name);
                 const auto second = Catcher->WaitPress(DefaultDeadline);
                 QVERIFY2(second.has_value() && second->At == marker, c.Name);
@@ -227,19 +234,20 @@ private slots:
             {"bottom strip", {hole.X + hole.W / 3, hole.Y + hole.H - 3}},
             {"frame", {Parts.Client.X + 20, Parts.Client.Y + 20}},
         };
-        QVERIFY(ShownPopups().empty());
+        const auto onStrip = [](const Case& C) { return std::string_view(C.Name) != "frame"; };
+        QVERIFY(Program->ShownPopups().empty());
         for (const Case& c : cases) {
-            ReadyToTakeInput(c.At);
+            ReadyToTakeInput(c.At, onStrip(c));
             Server->Click(c.At.X, c.At.Y, RightButton);
             std::vector<XWindow> popups;
-            QVERIFY2(WaitFor([&] { return !(popups = ShownPopups()).empty(); }), c.Name);
+            QVERIFY2(WaitFor([&] { return !(popups = Program->ShownPopups()).empty(); }), c.Name);
             QCOMPARE(popups.size(), std::size_t{1});
             const std::optional<Rect> menu = Server->Geometry(popups[0]);
             QVERIFY2(
                 menu && menu->X == c.At.X && menu->Y == c.At.Y,
                 (std::string(c.Name) + ": menu at " + ToString(menu.value_or(Rect{}))).c_str());
             Server->Key("Escape");
-            QVERIFY2(WaitFor([&] { return ShownPopups().empty(); }), c.Name);
+            QVERIFY2(WaitFor([&] { return Program->ShownPopups().empty(); }), c.Name);
         }
         // In the interior the right button reaches the window beneath instead.
         const Point inside{in.X + in.W / 2, in.Y + in.H / 2};
@@ -248,7 +256,7 @@ private slots:
         QVERIFY(press.has_value());
         QCOMPARE(press->Button, unsigned{RightButton});
         QVERIFY(press->At == inside);
-        QVERIFY(ShownPopups().empty());
+        QVERIFY(Program->ShownPopups().empty());
     }
 
     void closingWindowExitsWithZero() {

@@ -29,50 +29,28 @@ Rect InteriorOf(const Rect& Hole) {
     return {Hole.X + 5, Hole.Y + 20, Hole.W - 10, Hole.H - 25};
 }
 
-struct Mismatch {
-    int Count = 0;
-    std::string First;
-};
-
 // Normal look: black frame and strips, the root's colour in the interior.
 // Adjusting look: the root's colour all around the hole, navy strips (white
 // caption type on the title strip), the interior the root's colour or the
 // black type of the hole's caption.
-Mismatch CompareLook(const Image& Screen, const Rect& Client, const Rect& Hole, Rgb Root,
-                     bool Adjusting) {
+PixelMismatch CompareLook(const Image& Screen, const Rect& Client, const Rect& Hole, Rgb Root,
+                          bool Adjusting) {
     const Rect interior = InteriorOf(Hole);
     const Rect title{Hole.X, Hole.Y, Hole.W, 15};
-    Mismatch m;
-    for (int y = Screen.Area.Y; y < Screen.Area.Y + Screen.Area.H; ++y) {
-        for (int x = Screen.Area.X; x < Screen.Area.X + Screen.Area.W; ++x) {
-            const Rgb got = Screen.At(x, y);
-            bool ok = false;
-            const char* part = "";
-            if (!Client.Contains(x, y)) {
-                ok = got == Root;
-                part = "outside the frame";
-            } else if (interior.W > 0 && interior.H > 0 && interior.Contains(x, y)) {
-                ok = got == Root || (Adjusting && got == Black);
-                part = "interior";
-            } else if (Hole.Contains(x, y)) {
-                ok = Adjusting ? (got == Navy || (title.Contains(x, y) && got == White))
-                               : got == Black;
-                part = "strip";
-            } else {
-                ok = got == (Adjusting ? Root : Black);
-                part = "frame";
-            }
-            if (!ok && m.Count++ == 0) {
-                m.First =
-                    QString::asprintf("(%d, %d) on the %s is %06X", x, y, part, got).toStdString();
-            }
+    return CheckPixels(Screen, [&](int X, int Y, Rgb Got) -> const char* {
+        if (!Client.Contains(X, Y)) {
+            return Got == Root ? nullptr : "outside the frame";
         }
-    }
-    return m;
-}
-
-std::string Describe(const Mismatch& M) {
-    return std::to_string(M.Count) + " pixels differ; first: " + M.First;
+        if (interior.W > 0 && interior.H > 0 && interior.Contains(X, Y)) {
+            return Got == Root || (Adjusting && Got == Black) ? nullptr : "interior";
+        }
+        if (Hole.Contains(X, Y)) {
+            const bool ok =
+                Adjusting ? (Got == Navy || (title.Contains(X, Y) && Got == White)) : Got == Black;
+            return ok ? nullptr : "strip";
+        }
+        return Got == (Adjusting ? Root : Black) ? nullptr : "frame";
+    });
 }
 
 } // namespace
@@ -95,13 +73,13 @@ class TestHoleWindow : public QObject {
     // Waits until the screen shows the look with the hole at Hole.
     void ExpectLook(const Rect& Hole, bool Adjusting) {
         const Rect area{Client.X - 2, Client.Y - 2, Client.W + 4, Client.H + 4};
-        Mismatch last;
+        PixelMismatch last;
         const bool shown = WaitFor([&] {
             last = CompareLook(Server->Grab(area), Client, Hole, Server->RootColor(), Adjusting);
             return last.Count == 0;
         });
         QVERIFY2(shown, (std::string(Adjusting ? "adjusting look, hole " : "normal look, hole ") +
-                         ToString(Hole) + ": " + Describe(last))
+                         ToString(Hole) + ": " + last.Describe())
                             .c_str());
     }
 

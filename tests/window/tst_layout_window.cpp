@@ -54,17 +54,6 @@ class TestLayoutWindow : public QObject {
                     client->H + int(extents[2] + extents[3])};
     }
 
-    // The program's popup menu is on screen.
-    bool MenuShown() const {
-        for (const XWindow w : Server->TopLevels()) {
-            if (Server->IsOverrideRedirect(w) && Server->IsMapped(w) &&
-                Server->WmClass(w).starts_with(FrameClass)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
 private slots:
     void initTestCase() {
         XServerOptions options;
@@ -143,7 +132,7 @@ private slots:
             Server->MovePointer(x, y);
             QVERIFY2(WaitFor([&] { return Server->PixelAt(x, y) == Black; }), "frame not drawn");
             Server->Click(x, y, RightButton);
-            QVERIFY2(WaitFor([&] { return MenuShown(); }), "no popup menu");
+            QVERIFY2(WaitFor([&] { return !program.ShownPopups().empty(); }), "no popup menu");
             Server->Key("x");
         } else {
             Server->SendDeleteWindow(frame);

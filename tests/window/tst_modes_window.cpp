@@ -57,29 +57,26 @@ class TestModesWindow : public QObject {
     }
     Rect Client() const { return Server->Geometry(Frame).value_or(Rect{}); }
 
-    std::vector<XWindow> ShownPopups() const {
-        std::vector<XWindow> out;
-        for (const XWindow w : Server->TopLevels()) {
-            if (w != Catcher->Id() && Server->IsOverrideRedirect(w) && Server->IsMapped(w) &&
-                Server->WmClass(w).starts_with(FrameClass)) {
-                out.push_back(w);
-            }
-        }
-        return out;
-    }
-
     // Opens the menu on the frame, beside the hole, and chooses an item by keyboard.
     bool Choose(MenuItem Item) {
         const Rect c = Client();
-        Server->Click(c.X + 3, c.Y + 3, RightButton);
-        if (!WaitFor([&] { return !ShownPopups().empty(); })) {
+        // Right after a modal box closes the frame may still ignore input
+        // until the program has seen it unblocked: click again if no menu
+        // comes.
+        bool shown = false;
+        for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+            Server->Click(c.X + 3, c.Y + 3, RightButton);
+            shown =
+                WaitFor([&] { return !Program->ShownPopups().empty(); }, std::chrono::seconds(4));
+        }
+        if (!shown) {
             return false;
         }
         for (int i = 0; i < Item; ++i) {
             Server->Key("Down");
         }
         Server->Key("Return");
-        return WaitFor([&] { return ShownPopups().empty(); });
+        return WaitFor([&] { return Program->ShownPopups().empty(); });
     }
 
     // The hole where it was in the client area: its interior shows the root,
@@ -270,7 +267,7 @@ private slots:
         Server->Click(c.X + 3, c.Y + 3, RightButton);
         Server->Click(boxArea.X + 216 + 32, boxArea.Y + 26 + 11);
         QVERIFY(WaitFor([&] { return !Server->IsMapped(box); }));
-        QVERIFY(ShownPopups().empty());
+        QVERIFY(Program->ShownPopups().empty());
         // The frame takes its input again.
         QVERIFY2(Choose(OrderTop), Program->Output().c_str());
         QVERIFY(WaitFor([&] { return State("_NET_WM_STATE_ABOVE"); }));
@@ -308,6 +305,8 @@ private slots:
             WaitFor([&] { return Server->Geometry(box) == moved; }, std::chrono::seconds(2));
         }
         QCOMPARE(*Server->Geometry(box), moved);
+        // The window manager holds the pointer until it has seen the drag end.
+        QVERIFY(WaitFor([&] { return !Server->PointerGrabbed(); }));
         Server->Click(moved.X + 216 + 32, moved.Y + 26 + 11); // OK
         QVERIFY(WaitFor([&] { return !Server->IsMapped(box); }));
         box = openBox();

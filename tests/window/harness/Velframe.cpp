@@ -69,4 +69,18 @@ XWindow Velframe::WaitForFrame(std::chrono::milliseconds Timeout) {
     return FFrame;
 }
 
+std::vector<XWindow> Velframe::ShownPopups() const {
+    std::vector<XWindow> out;
+    if (FServer == nullptr) {
+        return out;
+    }
+    for (const XWindow w : FServer->TopLevels()) {
+        if (FServer->IsOverrideRedirect(w) && FServer->IsMapped(w) &&
+            FServer->WmClass(w).starts_with(FrameClass)) {
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
 } // namespace vel::xharness

@@ -59,6 +59,9 @@ public:
     XWindow WaitForFrame(std::chrono::milliseconds Timeout = DefaultDeadline);
     // The frame window found by WaitForFrame.
     [[nodiscard]] XWindow Frame() const { return FFrame; }
+    // The program's popup menus that are on screen (override-redirect
+    // windows of its class).
+    [[nodiscard]] std::vector<XWindow> ShownPopups() const;
     std::optional<int> WaitExit(std::chrono::milliseconds Timeout = DefaultDeadline) {
         return FProcess->WaitExit(Timeout);
     }

@@ -228,7 +228,7 @@ Image XServer::Grab(const Rect& Area) const {
     image.Pixels.resize(static_cast<std::size_t>(image.Area.W) * image.Area.H);
     for (int y = 0; y < image.Area.H; ++y) {
         for (int xx = 0; xx < image.Area.W; ++xx) {
-            image.Pixels[static_cast<std::size_t>(y * image.Area.W + xx)] =
+            image.Pixels[(static_cast<std::size_t>(y) * image.Area.W) + xx] =
                 static_cast<Rgb>(XGetPixel(x, xx, y) & 0xFFFFFF);
         }
     }
@@ -312,6 +312,28 @@ Point XServer::PointerPosition() const {
     unsigned mask = 0;
     XQueryPointer(FDisplay, Root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
     return {rx, ry};
+}
+
+bool XServer::PointerGrabbed() const {
+    const int result = XGrabPointer(FDisplay, Root(), False, 0, GrabModeAsync, GrabModeAsync, None,
+                                    None, CurrentTime);
+    if (result == GrabSuccess) {
+        XUngrabPointer(FDisplay, CurrentTime);
+        Sync();
+    }
+    return result == AlreadyGrabbed;
+}
+
+Window XServer::WindowUnderPointer() const {
+    Window root = 0;
+    Window child = 0;
+    int rx = 0;
+    int ry = 0;
+    int wx = 0;
+    int wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(FDisplay, Root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return child;
 }
 
 // ---- windows ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -60,6 +61,34 @@ struct Image {
     }
 };
 
+// The pixels of an image that fail a check: how many, and the first of them.
+struct PixelMismatch {
+    int Count = 0;
+    std::string First;
+    [[nodiscard]] std::string Describe() const {
+        return std::to_string(Count) + " pixels differ; first: " + First;
+    }
+};
+
+// Checks every pixel of Screen: Check(X, Y, Colour) names the part of the
+// picture that the pixel is wrong for, or returns null when it is right.
+template <class CheckFn> PixelMismatch CheckPixels(const Image& Screen, CheckFn Check) {
+    PixelMismatch m;
+    for (int y = Screen.Area.Y; y < Screen.Area.Y + Screen.Area.H; ++y) {
+        for (int x = Screen.Area.X; x < Screen.Area.X + Screen.Area.W; ++x) {
+            const Rgb got = Screen.At(x, y);
+            const char* part = Check(x, y, got);
+            if (part != nullptr && m.Count++ == 0) {
+                char text[160];
+                std::snprintf(text, sizeof text, "(%d, %d) on the %s is %06X", x, y, part,
+                              static_cast<unsigned>(got));
+                m.First = text;
+            }
+        }
+    }
+    return m;
+}
+
 struct XServerOptions {
     int Width = 1024;
     int Height = 768;
@@ -106,6 +135,12 @@ public:
     void KeyDown(const char* KeysymName);
     void KeyUp(const char* KeysymName);
     [[nodiscard]] Point PointerPosition() const;
+    // The root's child that the server holds the pointer to be in: the one
+    // that gets a press there.
+    [[nodiscard]] XWindow WindowUnderPointer() const;
+    // Another client holds the pointer grabbed (a window manager moving a
+    // window, an open popup menu): a click now goes to that client.
+    [[nodiscard]] bool PointerGrabbed() const;
 
     // ---- windows
     [[nodiscard]] XAtom Intern(const char* Name) const;
