@@ -21,24 +21,16 @@ const std::array<WORD, FallbackLanguageCount> FallbackLanguageIds = {
 
 namespace {
 
-TLabel* MakeLabel(TFormFrameAboutBox* Box, const char* Name, int L, int T, int W, int H,
-                  const char* Caption) {
-    auto* label = new TLabel(Box);
-    label->Name = Name;
-    label->SetParent(Box);
-    label->SetBounds(L, T, W, H);
-    label->SetCaption(Caption);
-    return label;
-}
-
-TButton* MakeButton(TFormFrameAboutBox* Box, const char* Name, int L, int T, int W, int H,
-                    const char* Caption) {
-    auto* button = new TButton(Box);
-    button->Name = Name;
-    button->SetParent(Box);
-    button->SetBounds(L, T, W, H);
-    button->SetCaption(Caption);
-    return button;
+// A label or button of the box, placed and captioned.
+template <class TControlKind>
+TControlKind* Make(TFormFrameAboutBox* Box, const char* Name, int L, int T, int W, int H,
+                   const char* Caption) {
+    auto* control = new TControlKind(Box);
+    control->Name = Name;
+    control->SetParent(Box);
+    control->SetBounds(L, T, W, H);
+    control->SetCaption(Caption);
+    return control;
 }
 
 void SetFont(TControl* Control, const char* Face, int Height, TColor Color, TFontStyles Style) {
@@ -74,25 +66,25 @@ TFormFrameAboutBox::TFormFrameAboutBox(TComponent* AOwner) : TForm(AOwner) {
     ProgramIcon->SetBounds(16, 16, 32, 32);
     ProgramIcon->SetPicture(ProgramIconPicture());
 
-    ProductName = MakeLabel(this, "ProductName", 72, 8, 96, 13, "Product Name");
+    ProductName = Make<TLabel>(this, "ProductName", 72, 8, 96, 13, "Product Name");
     SetFont(ProductName, "ＭＳ ゴシック", 13, clBlack, fsBold | fsUnderline);
-    Version = MakeLabel(this, "Version", 72, 28, 39, 12, "Version");
-    FileVersion = MakeLabel(this, "FileVersion", 72, 42, 58, 12, "FileVersion");
-    Copyright = MakeLabel(this, "Copyright", 72, 58, 49, 12, "Copyright");
+    Version = Make<TLabel>(this, "Version", 72, 28, 39, 12, "Version");
+    FileVersion = Make<TLabel>(this, "FileVersion", 72, 42, 58, 12, "FileVersion");
+    Copyright = Make<TLabel>(this, "Copyright", 72, 58, 49, 12, "Copyright");
 
-    OKButton = MakeButton(this, "OKButton", 216, 26, 65, 23, "OK");
+    OKButton = Make<TButton>(this, "OKButton", 216, 26, 65, 23, "OK");
     OKButton->SetDefault(true);
     OKButton->ModalResult = mrOk;
     OKButton->SetTabStop(false);
 
-    Label1 = MakeLabel(this, "Label1", 8, 86, 118, 12, "Vel-Soft ホームページ");
+    Label1 = Make<TLabel>(this, "Label1", 8, 86, 118, 12, "Vel-Soft ホームページ");
     SetFont(Label1, "ＭＳ Ｐゴシック", 12, clBlue, 0);
-    ButtonURL = MakeButton(this, "ButtonURL", 8, 104, 281, 17, "");
+    ButtonURL = Make<TButton>(this, "ButtonURL", 8, 104, 281, 17, "");
     ButtonURL->SetTabOrder(0);
     ButtonURL->OnClick = Bind(this, &TFormFrameAboutBox::ButtonURLClick);
-    Label2 = MakeLabel(this, "Label2", 8, 128, 134, 12, "ご意見、ご希望、問合せは");
+    Label2 = Make<TLabel>(this, "Label2", 8, 128, 134, 12, "ご意見、ご希望、問合せは");
     SetFont(Label2, "ＭＳ Ｐゴシック", 12, clBlue, 0);
-    ButtonMail = MakeButton(this, "ButtonMail", 8, 144, 281, 17, SupportMailAddress);
+    ButtonMail = Make<TButton>(this, "ButtonMail", 8, 144, 281, 17, SupportMailAddress);
     ButtonMail->SetTabOrder(1);
     ButtonMail->OnClick = Bind(this, &TFormFrameAboutBox::ButtonMailClick);
 
@@ -261,11 +253,11 @@ TPicture ProgramIconPicture() {
     TPicture p;
     p.Width = 32;
     p.Height = 28;
-    p.Pixels.assign(static_cast<std::size_t>(p.Width * p.Height), clBlack);
+    p.Pixels.assign(static_cast<std::size_t>(p.Width) * p.Height, clBlack);
     for (int y = 6; y < 22; ++y) {
         for (int x = 5; x < 27; ++x) {
             const TColor c = y < 9 ? clNavy : 0xF0C890; // a light sky blue
-            p.Pixels[static_cast<std::size_t>(y * p.Width + x)] = c;
+            p.Pixels[(static_cast<std::size_t>(y) * p.Width) + x] = c;
         }
     }
     return p;

@@ -14,6 +14,12 @@ namespace vel {
 
 namespace {
 
+// Labels and images have no background of their own: they show their parent's colour.
+void FillWithParentColor(QPainter& P, const QWidget& W, const TWindowRecord& R) {
+    const TControl* parent = R.Parent;
+    P.fillRect(W.rect(), ToQColor(parent != nullptr ? parent->Color() : R.Color));
+}
+
 class LabelWidget : public ControlWidget {
 public:
     using ControlWidget::ControlWidget;
@@ -21,8 +27,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* /*Event*/) override {
         QPainter p(this);
-        const TControl* parent = R->Parent;
-        p.fillRect(rect(), ToQColor(parent != nullptr ? parent->Color() : R->Color));
+        FillWithParentColor(p, *this, *R);
         p.setFont(ToQFont(R->Font));
         p.setPen(ToQColor(R->Font.Color()));
         const int flags = Qt::AlignLeft | Qt::AlignTop | (R->WordWrap ? Qt::TextWordWrap : 0);
@@ -52,8 +57,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* /*Event*/) override {
         QPainter p(this);
-        const TControl* parent = R->Parent;
-        p.fillRect(rect(), ToQColor(parent != nullptr ? parent->Color() : R->Color));
+        FillWithParentColor(p, *this, *R);
         const TPicture& pic = R->Picture;
         if (pic.Width <= 0 || pic.Height <= 0) {
             return;
@@ -62,7 +66,7 @@ protected:
         for (int y = 0; y < pic.Height; ++y) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < pic.Width; ++x) {
-                row[x] = ToQColor(pic.Pixels[static_cast<std::size_t>(y * pic.Width + x)]).rgb();
+                row[x] = ToQColor(pic.Pixels[(static_cast<std::size_t>(y) * pic.Width) + x]).rgb();
             }
         }
         p.drawImage(0, 0, image);

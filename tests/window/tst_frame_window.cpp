@@ -1,6 +1,7 @@
 // The frame on a real X server with no window manager: black, with a hole whose
 // interior shows and takes the input of whatever lies beneath, a popup menu on
 // the right button, and exit code 0 when its window is closed.
+#include "Printers.h"
 #include "harness/Velframe.h"
 
 #include <QtTest>
@@ -8,13 +9,6 @@
 #include <memory>
 
 using namespace vel::xharness;
-
-namespace vel::xharness {
-// Lets QCOMPARE print rectangles.
-char* toString(const Rect& R) {
-    return qstrdup(ToString(R).c_str());
-}
-} // namespace vel::xharness
 
 namespace {
 

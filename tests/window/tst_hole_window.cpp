@@ -1,6 +1,7 @@
 // Moving and resizing the hole with the mouse, and the adjusting look, on a
 // real X server with no window manager: everything is read back from the
 // screen's pixels.
+#include "Printers.h"
 #include "harness/Velframe.h"
 
 #include <QtTest>
@@ -8,12 +9,6 @@
 #include <memory>
 
 using namespace vel::xharness;
-
-namespace vel::xharness {
-char* toString(const Rect& R) {
-    return qstrdup(ToString(R).c_str());
-}
-} // namespace vel::xharness
 
 namespace {
 

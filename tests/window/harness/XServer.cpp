@@ -302,7 +302,15 @@ void XServer::KeyUp(const char* KeysymName) {
     Sync();
 }
 
-Point XServer::PointerPosition() const {
+namespace {
+
+// Where the pointer is on the root, and the root's child that holds it.
+struct PointerQuery {
+    Point At;
+    Window Child = 0;
+};
+
+PointerQuery QueryPointer(Display* Dpy, Window Root) {
     Window root = 0;
     Window child = 0;
     int rx = 0;
@@ -310,8 +318,14 @@ Point XServer::PointerPosition() const {
     int wx = 0;
     int wy = 0;
     unsigned mask = 0;
-    XQueryPointer(FDisplay, Root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
-    return {rx, ry};
+    XQueryPointer(Dpy, Root, &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return {{rx, ry}, child};
+}
+
+} // namespace
+
+Point XServer::PointerPosition() const {
+    return QueryPointer(FDisplay, Root()).At;
 }
 
 bool XServer::PointerGrabbed() const {
@@ -325,15 +339,7 @@ bool XServer::PointerGrabbed() const {
 }
 
 Window XServer::WindowUnderPointer() const {
-    Window root = 0;
-    Window child = 0;
-    int rx = 0;
-    int ry = 0;
-    int wx = 0;
-    int wy = 0;
-    unsigned mask = 0;
-    XQueryPointer(FDisplay, Root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
-    return child;
+    return QueryPointer(FDisplay, Root()).Child;
 }
 
 // ---- windows ----------------------------------------------------------------
