@@ -8,7 +8,11 @@ include(GNUInstallDirs)
 # VELFRAME_COMPANY_NAME are the program's own settings (top CMakeLists.txt).
 # The AppStream component id: reverse domain name of the maker, then the program.
 set(VELFRAME_APP_ID "example.vel_soft.velframe" CACHE STRING "The AppStream component id")
-set(VELFRAME_DEVELOPER_NAME "${VELFRAME_COMPANY_NAME}")
+# The id names the metainfo file too.
+velframe_require_match(VELFRAME_APP_ID "^[A-Za-z][A-Za-z0-9_-]*(\\.[A-Za-z][A-Za-z0-9_-]*)+$"
+                       "a reverse domain name of letters, digits, _ and -, as example.vel_soft.velframe")
+velframe_xml_text(VELFRAME_DEVELOPER_NAME_XML "${VELFRAME_COMPANY_NAME}")
+velframe_xml_text(VELFRAME_WEB_PAGE_ADDRESS_XML "${VELFRAME_WEB_PAGE_ADDRESS}")
 
 install(TARGETS velframe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/data/velframe.desktop
@@ -27,6 +31,8 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/data/${VELFRAME_APP_ID}.metainfo.xml
 # The Debian package. Build it from a release build: the libraries of a
 # sanitizer build would become dependencies.
 set(CPACK_GENERATOR DEB)
+# The settings reach cpack as they were given, quotes and backslashes included.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME velframe)
 set(CPACK_PACKAGE_VENDOR "${VELFRAME_COMPANY_NAME}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")

@@ -56,6 +56,10 @@ void FormWidget::UpdateShape() {
         return; // applied when the window is created
     }
     if (R->ColorKeyed && (R->ExStyle & 0x80000) != 0) {
+        if (!R->ShapeApplied) {
+            // A compositor's shadow or dimming would show in the hole.
+            SetDrawnExactly(this, true);
+        }
         ApplyWindowShapePlan(this, ColorKeyShapePlan(*R));
         R->ShapeApplied = true;
     } else if (R->ShapeApplied) {
@@ -64,6 +68,7 @@ void FormWidget::UpdateShape() {
         R->ShapeApplied = false;
         repaint();
         ApplyWindowShape(this, nullptr);
+        SetDrawnExactly(this, false);
     }
 }
 

@@ -1,10 +1,14 @@
 #include "platform/qt/X11.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include <xcb/xcb.h>
@@ -87,6 +91,111 @@ void SetNetWmState(QWidget* Window, bool On, const char* State) {
     }
     // 1 adds, 0 removes; the last value says the request comes from an application.
     SendToRoot(c, root, window, XAtom(c, "_NET_WM_STATE"), On ? 1 : 0, XAtom(c, State), 0, 1);
+}
+
+namespace {
+
+void SetCardinal(xcb_connection_t* C, xcb_window_t Window, const char* Property, bool On,
+                 std::uint32_t Value) {
+    const xcb_atom_t atom = XAtom(C, Property);
+    if (On) {
+        xcb_change_property(C, XCB_PROP_MODE_REPLACE, Window, atom, XCB_ATOM_CARDINAL, 32, 1,
+                            &Value);
+    } else {
+        xcb_delete_property(C, Window, atom);
+    }
+}
+
+// The root's child that holds Window: the window manager's frame around it,
+// or the window itself when nothing frames it.
+xcb_window_t TopLevelOf(xcb_connection_t* C, xcb_window_t Window) {
+    xcb_window_t w = Window;
+    for (;;) {
+        xcb_query_tree_reply_t* reply = xcb_query_tree_reply(C, xcb_query_tree(C, w), nullptr);
+        if (reply == nullptr) {
+            return w;
+        }
+        const xcb_window_t parent = reply->parent;
+        const xcb_window_t root = reply->root;
+        std::free(reply);
+        if (parent == root || parent == XCB_WINDOW_NONE) {
+            return w;
+        }
+        w = parent;
+    }
+}
+
+// Compositors read the shadow switch from the root's child, which under a
+// window manager is its frame; the frame changes whenever the window manager
+// takes the window in anew.
+void MarkNoShadow(xcb_connection_t* C, xcb_window_t Window, bool On) {
+    SetCardinal(C, Window, "_COMPTON_SHADOW", On, 0);
+    const xcb_window_t top = TopLevelOf(C, Window);
+    if (top != Window) {
+        SetCardinal(C, top, "_COMPTON_SHADOW", On, 0);
+    }
+}
+
+// The windows drawn exactly, followed into the frames a window manager puts
+// them in.
+class ExactWindows : public QAbstractNativeEventFilter {
+public:
+    static ExactWindows& Instance() {
+        static ExactWindows windows;
+        return windows;
+    }
+
+    void Set(xcb_window_t Window, bool On) {
+        if (!FInstalled) {
+            QCoreApplication::instance()->installNativeEventFilter(this);
+            FInstalled = true;
+        }
+        if (On) {
+            FWindows.insert(Window);
+        } else {
+            FWindows.erase(Window);
+        }
+    }
+
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr* /*Result*/) override {
+        if (Type != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(Message);
+        if ((event->response_type & 0x7F) != XCB_REPARENT_NOTIFY) {
+            return false;
+        }
+        const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+        if (FWindows.count(reparent->window) != 0) {
+            if (xcb_connection_t* c = XConnection()) {
+                MarkNoShadow(c, reparent->window, true);
+                xcb_flush(c);
+            }
+        }
+        return false;
+    }
+
+private:
+    std::set<xcb_window_t> FWindows;
+    bool FInstalled = false;
+};
+
+} // namespace
+
+void SetDrawnExactly(QWidget* Window, bool On) {
+    xcb_connection_t* c = XConnection();
+    if (c == nullptr) {
+        return;
+    }
+    // The current native window: QWidget::winId() can lag behind a replaced one.
+    const auto window = static_cast<xcb_window_t>(
+        Window->windowHandle() != nullptr ? Window->windowHandle()->winId() : Window->winId());
+    // Full opacity, focused or not; window managers copy it to their frame.
+    SetCardinal(c, window, "_NET_WM_WINDOW_OPACITY", On, 0xFFFFFFFFU);
+    // No shadow, as compton and picom read it.
+    MarkNoShadow(c, window, On);
+    ExactWindows::Instance().Set(window, On);
+    xcb_flush(c);
 }
 
 } // namespace vel

@@ -16,4 +16,9 @@ xcb_atom_t XAtom(xcb_connection_t* C, const char* Name);
 // mapped window. Nothing happens without an X connection.
 void SetNetWmState(QWidget* Window, bool On, const char* State);
 
+// Asks X compositors to draw the window exactly as it paints itself (On): no
+// drop shadow, which would show through the holes of a shaped window, and
+// full opacity, focused or not. Off gives the compositor its own way again.
+void SetDrawnExactly(QWidget* Window, bool On);
+
 } // namespace vel
