@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace vel {
 
@@ -369,14 +370,101 @@ void ControlWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
 }
 
 void ControlWidget::enterEvent(QEnterEvent* /*Event*/) {
-    if (R->Control->OnMouseEnter) {
-        Dispatch([&] { R->Control->OnMouseEnter(R->Control); });
-    }
+    PointerEnters(*R);
 }
 
 void ControlWidget::leaveEvent(QEvent* /*Event*/) {
-    if (R->Control->OnMouseLeave) {
-        Dispatch([&] { R->Control->OnMouseLeave(R->Control); });
+    PointerLeaves(*R);
+}
+
+// ---- where the pointer is -----------------------------------------------------
+
+void PointerEnters(TWindowRecord& R) {
+    if (R.PointerIn) {
+        return;
+    }
+    R.PointerIn = true;
+    if (R.Control->OnMouseEnter) {
+        Dispatch([&] { R.Control->OnMouseEnter(R.Control); });
+    }
+}
+
+void PointerLeaves(TWindowRecord& R) {
+    if (!R.PointerIn) {
+        return;
+    }
+    R.PointerIn = false;
+    if (R.Control->OnMouseLeave) {
+        Dispatch([&] { R.Control->OnMouseLeave(R.Control); });
+    }
+}
+
+namespace {
+
+// The topmost shown child of a control that holds a point of its client area.
+TControl* ChildAt(const TWindowRecord& R, QPoint P) {
+    for (auto it = R.Children.rbegin(); it != R.Children.rend(); ++it) {
+        const QWidget* w = (*it)->Record()->Widget;
+        if (w != nullptr && w->isVisible() && w->geometry().contains(P)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+// The controls of a shown form under a point of the screen, the form first
+// and the innermost last; none when the point is off the form's client area.
+std::vector<TWindowRecord*> ControlsAt(TWindowRecord& Form, QPoint Global) {
+    std::vector<TWindowRecord*> chain;
+    const QWidget* w = Form.Widget;
+    if (w == nullptr || !w->isVisible() || w->isMinimized()) {
+        return chain;
+    }
+    QPoint p = w->mapFromGlobal(Global);
+    TWindowRecord* r = w->rect().contains(p) ? &Form : nullptr;
+    while (r != nullptr) {
+        chain.push_back(r);
+        TControl* child = ChildAt(*r, p);
+        if (child == nullptr) {
+            break;
+        }
+        r = child->Record();
+        p -= r->Widget->pos();
+    }
+    return chain;
+}
+
+// The controls that hold the pointer by their notices, inner ones first.
+void CollectPointerIn(TWindowRecord& R, std::vector<TWindowRecord*>& Out) {
+    for (TControl* child : R.Children) {
+        CollectPointerIn(*child->Record(), Out);
+    }
+    if (R.PointerIn) {
+        Out.push_back(&R);
+    }
+}
+
+} // namespace
+
+void SyncPointer(TWindowRecord& Form) {
+    const std::vector<TWindowRecord*> under = ControlsAt(Form, QCursor::pos());
+    std::vector<TWindowRecord*> holding;
+    CollectPointerIn(Form, holding);
+    for (TWindowRecord* r : holding) {
+        if (std::find(under.begin(), under.end(), r) == under.end()) {
+            PointerLeaves(*r);
+        }
+    }
+    for (TWindowRecord* r : under) {
+        PointerEnters(*r);
+    }
+}
+
+void SyncPointerOfForms() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* form = dynamic_cast<FormWidget*>(w)) {
+            form->SyncPointer();
+        }
     }
 }
 

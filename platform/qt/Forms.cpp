@@ -107,6 +107,23 @@ void FormWidget::closeEvent(QCloseEvent* Event) {
     }
 }
 
+void FormWidget::SyncPointer() {
+    vel::SyncPointer(*R);
+}
+
+// The window system tells the form's window of the pointer only where the
+// window takes input; the form's own notice is the moment to check its
+// controls against where the pointer really is.
+void FormWidget::enterEvent(QEnterEvent* Event) {
+    ControlWidget::enterEvent(Event);
+    SyncPointer();
+}
+
+void FormWidget::leaveEvent(QEvent* Event) {
+    ControlWidget::leaveEvent(Event);
+    SyncPointer();
+}
+
 void FormWidget::keyPressEvent(QKeyEvent* Event) {
     // Enter that no button took chooses the form's default button.
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
@@ -361,6 +378,8 @@ int TForm::ShowModal() {
     }
     d->InModal = false;
     Hide();
+    // The pointer may have moved over the other forms while the box held it.
+    SyncPointerOfForms();
     return ModalResult == mrNone ? mrCancel : ModalResult;
 }
 
