@@ -369,17 +369,11 @@ void ControlWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
     Event->accept();
 }
 
-void ControlWidget::enterEvent(QEnterEvent* /*Event*/) {
-    PointerEnters(*R);
-}
-
-void ControlWidget::leaveEvent(QEvent* /*Event*/) {
-    PointerLeaves(*R);
-}
-
 // ---- where the pointer is -----------------------------------------------------
 
-void PointerEnters(TWindowRecord& R) {
+namespace {
+
+void Enter(TWindowRecord& R) {
     if (R.PointerIn) {
         return;
     }
@@ -389,7 +383,7 @@ void PointerEnters(TWindowRecord& R) {
     }
 }
 
-void PointerLeaves(TWindowRecord& R) {
+void Leave(TWindowRecord& R) {
     if (!R.PointerIn) {
         return;
     }
@@ -398,8 +392,6 @@ void PointerLeaves(TWindowRecord& R) {
         Dispatch([&] { R.Control->OnMouseLeave(R.Control); });
     }
 }
-
-namespace {
 
 // The topmost shown child of a control that holds a point of its client area.
 TControl* ChildAt(const TWindowRecord& R, QPoint P) {
@@ -434,6 +426,16 @@ std::vector<TWindowRecord*> ControlsAt(TWindowRecord& Form, QPoint Global) {
     return chain;
 }
 
+// A control and the controls it lies on, the outermost first.
+std::vector<TWindowRecord*> ChainOf(TWindowRecord& R) {
+    std::vector<TWindowRecord*> chain;
+    for (TWindowRecord* r = &R; r != nullptr;
+         r = r->Parent != nullptr ? r->Parent->Record() : nullptr) {
+        chain.insert(chain.begin(), r);
+    }
+    return chain;
+}
+
 // The controls that hold the pointer by their notices, inner ones first.
 void CollectPointerIn(TWindowRecord& R, std::vector<TWindowRecord*>& Out) {
     for (TControl* child : R.Children) {
@@ -444,20 +446,47 @@ void CollectPointerIn(TWindowRecord& R, std::vector<TWindowRecord*>& Out) {
     }
 }
 
-} // namespace
-
-void SyncPointer(TWindowRecord& Form) {
-    const std::vector<TWindowRecord*> under = ControlsAt(Form, QCursor::pos());
+// Gives the pointer to a chain of controls under Top: every other control
+// that holds it leaves, inner ones first, then the chain's controls that do
+// not hold it enter, outer ones first. So the pointer is on one control at a
+// time, and going from one strip to another leaves the first before entering
+// the second.
+void MoveOnto(TWindowRecord& Top, const std::vector<TWindowRecord*>& Chain) {
     std::vector<TWindowRecord*> holding;
-    CollectPointerIn(Form, holding);
+    CollectPointerIn(Top, holding);
     for (TWindowRecord* r : holding) {
-        if (std::find(under.begin(), under.end(), r) == under.end()) {
-            PointerLeaves(*r);
+        if (std::find(Chain.begin(), Chain.end(), r) == Chain.end()) {
+            Leave(*r);
         }
     }
-    for (TWindowRecord* r : under) {
-        PointerEnters(*r);
+    for (TWindowRecord* r : Chain) {
+        Enter(*r);
     }
+}
+
+} // namespace
+
+// Qt's notices come in the order of the window system's events, which may be
+// older than what a check of the pointer has found since: a notice for a
+// control that already holds the pointer tells nothing new, and one for
+// another control moves the pointer there.
+void ControlWidget::enterEvent(QEnterEvent* /*Event*/) {
+    if (!R->PointerIn) {
+        const std::vector<TWindowRecord*> chain = ChainOf(*R);
+        MoveOnto(*chain.front(), chain);
+    }
+}
+
+void ControlWidget::leaveEvent(QEvent* /*Event*/) {
+    std::vector<TWindowRecord*> holding;
+    CollectPointerIn(*R, holding);
+    for (TWindowRecord* r : holding) {
+        Leave(*r);
+    }
+}
+
+void SyncPointer(TWindowRecord& Form) {
+    MoveOnto(Form, ControlsAt(Form, QCursor::pos()));
 }
 
 void SyncPointerOfForms() {

@@ -114,8 +114,7 @@ void FormWidget::SyncPointer() {
 // The window system tells the form's window of the pointer only where the
 // window takes input; the form's own notice is the moment to check its
 // controls against where the pointer really is.
-void FormWidget::enterEvent(QEnterEvent* Event) {
-    ControlWidget::enterEvent(Event);
+void FormWidget::enterEvent(QEnterEvent* /*Event*/) {
     SyncPointer();
 }
 

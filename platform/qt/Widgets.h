@@ -62,9 +62,6 @@ QMargins FrameMargins(const QWidget* Window);
 // get, so that the form's outer size is right from the start.
 void RequestFrameExtents(QWidget* Window);
 
-// Tells a control that the pointer came over it or left it, once each way.
-void PointerEnters(TWindowRecord& R);
-void PointerLeaves(TWindowRecord& R);
 // Brings the enter and leave notices of a form's controls up to date with
 // where the pointer really is, leaves before enters. The window system does
 // not tell a form of a pointer that moved while a popup menu or a modal box
