@@ -405,11 +405,14 @@ TControl* ChildAt(const TWindowRecord& R, QPoint P) {
 }
 
 // The controls of a shown form under a point of the screen, the form first
-// and the innermost last; none when the point is off the form's client area.
+// and the innermost last; none where the window system does not put the
+// point in the form's window: off it, over another window, or over the
+// form's see-through parts.
 std::vector<TWindowRecord*> ControlsAt(TWindowRecord& Form, QPoint Global) {
     std::vector<TWindowRecord*> chain;
     const QWidget* w = Form.Widget;
-    if (w == nullptr || !w->isVisible() || w->isMinimized()) {
+    if (w == nullptr || !w->isVisible() || w->isMinimized() ||
+        QGuiApplication::topLevelAt(Global) != w->windowHandle()) {
         return chain;
     }
     QPoint p = w->mapFromGlobal(Global);
@@ -486,6 +489,11 @@ void ControlWidget::leaveEvent(QEvent* /*Event*/) {
 }
 
 void SyncPointer(TWindowRecord& Form) {
+    // An open popup menu holds the pointer: the controls hear where it went
+    // once the menu is gone.
+    if (QApplication::activePopupWidget() != nullptr) {
+        return;
+    }
     MoveOnto(Form, ControlsAt(Form, QCursor::pos()));
 }
 

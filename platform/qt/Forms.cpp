@@ -112,14 +112,14 @@ void FormWidget::SyncPointer() {
 }
 
 // The window system tells the form's window of the pointer only where the
-// window takes input; the form's own notice is the moment to check its
-// controls against where the pointer really is.
+// window takes input, and Qt also tells it the pointer left when a modal box
+// opens: the form's own notices are the moments to check its controls
+// against where the pointer really is.
 void FormWidget::enterEvent(QEnterEvent* /*Event*/) {
     SyncPointer();
 }
 
-void FormWidget::leaveEvent(QEvent* Event) {
-    ControlWidget::leaveEvent(Event);
+void FormWidget::leaveEvent(QEvent* /*Event*/) {
     SyncPointer();
 }
 
