@@ -134,6 +134,10 @@ QFont ToQFont(const TFont& Font) {
     f.setUnderline((Font.Style() & fsUnderline) != 0);
     f.setStrikeOut((Font.Style() & fsStrikeOut) != 0);
     f.setStyleStrategy(QFont::NoAntialias);
+    // Whole-pixel advances: type drawn without antialiasing at fractional pen
+    // positions lands on the pixel grid unevenly, so that letters of one word
+    // stand in uneven pairs (a half-width face at 13 pixels advances 6.5).
+    f.setHintingPreference(QFont::PreferFullHinting);
     return f;
 }
 

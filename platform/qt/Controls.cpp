@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace vel {
 
@@ -368,15 +369,139 @@ void ControlWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
     Event->accept();
 }
 
+// ---- where the pointer is -----------------------------------------------------
+
+namespace {
+
+void Enter(TWindowRecord& R) {
+    if (R.PointerIn) {
+        return;
+    }
+    R.PointerIn = true;
+    if (R.Control->OnMouseEnter) {
+        Dispatch([&] { R.Control->OnMouseEnter(R.Control); });
+    }
+}
+
+void Leave(TWindowRecord& R) {
+    if (!R.PointerIn) {
+        return;
+    }
+    R.PointerIn = false;
+    if (R.Control->OnMouseLeave) {
+        Dispatch([&] { R.Control->OnMouseLeave(R.Control); });
+    }
+}
+
+// The topmost shown child of a control that holds a point of its client area.
+TControl* ChildAt(const TWindowRecord& R, QPoint P) {
+    for (auto it = R.Children.rbegin(); it != R.Children.rend(); ++it) {
+        const QWidget* w = (*it)->Record()->Widget;
+        if (w != nullptr && w->isVisible() && w->geometry().contains(P)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+// The controls of a shown form under a point of the screen, the form first
+// and the innermost last; none where the window system does not put the
+// point in the form's window: off it, over another window, or over the
+// form's see-through parts.
+std::vector<TWindowRecord*> ControlsAt(TWindowRecord& Form, QPoint Global) {
+    std::vector<TWindowRecord*> chain;
+    const QWidget* w = Form.Widget;
+    if (w == nullptr || !w->isVisible() || w->isMinimized() ||
+        QGuiApplication::topLevelAt(Global) != w->windowHandle()) {
+        return chain;
+    }
+    QPoint p = w->mapFromGlobal(Global);
+    TWindowRecord* r = w->rect().contains(p) ? &Form : nullptr;
+    while (r != nullptr) {
+        chain.push_back(r);
+        TControl* child = ChildAt(*r, p);
+        if (child == nullptr) {
+            break;
+        }
+        r = child->Record();
+        p -= r->Widget->pos();
+    }
+    return chain;
+}
+
+// A control and the controls it lies on, the outermost first.
+std::vector<TWindowRecord*> ChainOf(TWindowRecord& R) {
+    std::vector<TWindowRecord*> chain;
+    for (TWindowRecord* r = &R; r != nullptr;
+         r = r->Parent != nullptr ? r->Parent->Record() : nullptr) {
+        chain.insert(chain.begin(), r);
+    }
+    return chain;
+}
+
+// The controls that hold the pointer by their notices, inner ones first.
+void CollectPointerIn(TWindowRecord& R, std::vector<TWindowRecord*>& Out) {
+    for (TControl* child : R.Children) {
+        CollectPointerIn(*child->Record(), Out);
+    }
+    if (R.PointerIn) {
+        Out.push_back(&R);
+    }
+}
+
+// Gives the pointer to a chain of controls under Top: every other control
+// that holds it leaves, inner ones first, then the chain's controls that do
+// not hold it enter, outer ones first. So the pointer is on one control at a
+// time, and going from one strip to another leaves the first before entering
+// the second.
+void MoveOnto(TWindowRecord& Top, const std::vector<TWindowRecord*>& Chain) {
+    std::vector<TWindowRecord*> holding;
+    CollectPointerIn(Top, holding);
+    for (TWindowRecord* r : holding) {
+        if (std::find(Chain.begin(), Chain.end(), r) == Chain.end()) {
+            Leave(*r);
+        }
+    }
+    for (TWindowRecord* r : Chain) {
+        Enter(*r);
+    }
+}
+
+} // namespace
+
+// Qt's notices come in the order of the window system's events, which may be
+// older than what a check of the pointer has found since: a notice for a
+// control that already holds the pointer tells nothing new, and one for
+// another control moves the pointer there.
 void ControlWidget::enterEvent(QEnterEvent* /*Event*/) {
-    if (R->Control->OnMouseEnter) {
-        Dispatch([&] { R->Control->OnMouseEnter(R->Control); });
+    if (!R->PointerIn) {
+        const std::vector<TWindowRecord*> chain = ChainOf(*R);
+        MoveOnto(*chain.front(), chain);
     }
 }
 
 void ControlWidget::leaveEvent(QEvent* /*Event*/) {
-    if (R->Control->OnMouseLeave) {
-        Dispatch([&] { R->Control->OnMouseLeave(R->Control); });
+    std::vector<TWindowRecord*> holding;
+    CollectPointerIn(*R, holding);
+    for (TWindowRecord* r : holding) {
+        Leave(*r);
+    }
+}
+
+void SyncPointer(TWindowRecord& Form) {
+    // An open popup menu holds the pointer: the controls hear where it went
+    // once the menu is gone.
+    if (QApplication::activePopupWidget() != nullptr) {
+        return;
+    }
+    MoveOnto(Form, ControlsAt(Form, QCursor::pos()));
+}
+
+void SyncPointerOfForms() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* form = dynamic_cast<FormWidget*>(w)) {
+            form->SyncPointer();
+        }
     }
 }
 

@@ -112,6 +112,22 @@ void FormWidget::closeEvent(QCloseEvent* Event) {
     }
 }
 
+void FormWidget::SyncPointer() {
+    vel::SyncPointer(*R);
+}
+
+// The window system tells the form's window of the pointer only where the
+// window takes input, and Qt also tells it the pointer left when a modal box
+// opens: the form's own notices are the moments to check its controls
+// against where the pointer really is.
+void FormWidget::enterEvent(QEnterEvent* /*Event*/) {
+    SyncPointer();
+}
+
+void FormWidget::leaveEvent(QEvent* /*Event*/) {
+    SyncPointer();
+}
+
 void FormWidget::keyPressEvent(QKeyEvent* Event) {
     // Enter that no button took chooses the form's default button.
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
@@ -366,6 +382,8 @@ int TForm::ShowModal() {
     }
     d->InModal = false;
     Hide();
+    // The pointer may have moved over the other forms while the box held it.
+    SyncPointerOfForms();
     return ModalResult == mrNone ? mrCancel : ModalResult;
 }
 

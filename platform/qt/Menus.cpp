@@ -1,6 +1,7 @@
 #include "platform/Menus.h"
 
 #include "platform/Forms.h"
+#include "platform/qt/Widgets.h"
 
 #include <QAction>
 #include <QMenu>
@@ -45,6 +46,7 @@ void Fill(QMenu* Menu, const TMenuItem* Parent) {
         QAction* action = nullptr;
         if (item->Count() > 0) {
             QMenu* sub = Menu->addMenu(caption);
+            sub->setSeparatorsCollapsible(false);
             Fill(sub, item);
             action = sub->menuAction();
         } else {
@@ -67,8 +69,12 @@ void TPopupMenu::Popup(std::int32_t X, std::int32_t Y) {
         OnPopup(this);
     }
     QMenu menu;
+    // A separator shows wherever it is, at the end of the menu as well.
+    menu.setSeparatorsCollapsible(false);
     Fill(&menu, FItems);
     QAction* chosen = menu.exec(QPoint(X, Y));
+    // The pointer may have moved over the forms while the menu held it.
+    SyncPointerOfForms();
     if (chosen != nullptr && chosen->data().isValid()) {
         auto* item = static_cast<TMenuItem*>(chosen->data().value<void*>());
         Dispatch([&] { item->Click(); });

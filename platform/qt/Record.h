@@ -38,6 +38,8 @@ struct TWindowRecord {
     TCursor Cursor = TCursor::crDefault;
     TAlign Align = TAlign::alNone;
     TBiDiMode BiDiMode = TBiDiMode::bdLeftToRight;
+    // The control has been told the pointer came over it and not yet that it left.
+    bool PointerIn = false;
 
     // Forms only.
     TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;

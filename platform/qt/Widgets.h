@@ -35,11 +35,15 @@ public:
 
     // Computes the colour-key shape now and sets it on the window (or removes it).
     void UpdateShape();
+    // Brings the enter and leave notices of the form's controls up to date.
+    void SyncPointer();
 
 protected:
     bool event(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
@@ -57,6 +61,14 @@ QMargins FrameMargins(const QWidget* Window);
 // Before a window is first shown, asks the window manager what frame it will
 // get, so that the form's outer size is right from the start.
 void RequestFrameExtents(QWidget* Window);
+
+// Brings the enter and leave notices of a form's controls up to date with
+// where the pointer really is, leaves before enters. The window system does
+// not tell a form of a pointer that moved while a popup menu or a modal box
+// held it, nor of one over the form's see-through parts.
+void SyncPointer(TWindowRecord& Form);
+// The same for every form that has a window.
+void SyncPointerOfForms();
 
 // Lays out the docked children of a control.
 void AlignChildren(TWindowRecord& Parent);

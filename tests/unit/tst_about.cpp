@@ -106,6 +106,50 @@ private slots:
         QVERIFY(l->Height() > height);
     }
 
+    // Type drawn without antialiasing lands on whole pixels: the same letter
+    // repeated is drawn at equal steps, so that no word falls into uneven
+    // pairs of letters.
+    void labelTypeEvenlySpaced_data() {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("product name, bold and underlined") << "ProductName";
+        QTest::newRow("blue caption") << "Label1";
+        QTest::newRow("box font") << "Version";
+    }
+    void labelTypeEvenlySpaced() {
+        QFETCH(QString, label);
+        const TFormFrameAboutBox& b = *FormFrameAboutBox;
+        TLabel* l = label == "ProductName" ? b.ProductName
+                    : label == "Label1"    ? b.Label1
+                                           : b.Version;
+        const QString text = QStringLiteral("llllllll");
+        l->SetCaption(text.toStdString());
+        const QImage image = W(l)->grab().toImage();
+        // Where each letter's stroke starts, in the upper half (above any underline).
+        QList<int> starts;
+        bool before = false;
+        for (int x = 0; x < image.width(); ++x) {
+            bool ink = false;
+            for (int y = 0; y < image.height() / 2; ++y) {
+                ink = ink || qGray(image.pixel(x, y)) < 128;
+            }
+            if (ink && !before) {
+                starts << x;
+            }
+            before = ink;
+        }
+        QCOMPARE(starts.size(), text.size());
+        for (int i = 2; i < starts.size(); ++i) {
+            QVERIFY2(starts[i] - starts[i - 1] == starts[1] - starts[0],
+                     qPrintable(QStringLiteral("strokes start at %1").arg([&] {
+                         QStringList list;
+                         for (int x : starts) {
+                             list << QString::number(x);
+                         }
+                         return list.join(QLatin1Char(' '));
+                     }())));
+        }
+    }
+
     void focusAndTabOrder() {
         TFormFrameAboutBox& b = *FormFrameAboutBox;
         QVERIFY(b.OKButton->Default());

@@ -5,6 +5,8 @@
 #include "platform/TestHooks.h"
 #include "platform/qt/Record.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QtTest>
 
 using namespace vel;
@@ -284,6 +286,51 @@ private slots:
                                                f.ActionNormalScreen, f.ActionOrderTop,
                                                f.ActionVersion,      f.ActionBorderLess};
         QCOMPARE(f.ActionListMain->Actions(), actions);
+    }
+
+    // The entries the open menu lays out, top to bottom: a separator that Qt
+    // collapses gets no place in it.
+    void menuKeepsEverySeparator_data() {
+        QTest::addColumn<QStringList>("recent");
+        QTest::addColumn<QStringList>("tail"); // the last entries shown
+        QTest::newRow("empty list") << QStringList{} << QStringList{"PPM_MainExit", "N6"};
+        QTest::newRow("two entries") << QStringList{"/l/b.vhl", "/l/a.vhl"}
+                                     << QStringList{"PPM_MainExit", "N6", "PPM01", "PPM02"};
+    }
+    void menuKeepsEverySeparator() {
+        QFETCH(QStringList, recent);
+        QFETCH(QStringList, tail);
+        TFormFrame& f = *FormFrame;
+        for (const QString& name : recent) {
+            f.AddRecentFile(name.toStdString());
+        }
+        QStringList shown;
+        QStringList subShown;
+        // The menu has one entry for each item, in the items' order.
+        const auto laidOut = [](const QMenu* Menu, const TMenuItem* Items) {
+            QStringList names;
+            const QList<QAction*> actions = Menu->actions();
+            for (int i = 0; i < actions.size() && i < Items->Count(); ++i) {
+                if (!Menu->actionGeometry(actions[i]).isEmpty()) {
+                    names << QString::fromStdString(Items->Items(i)->Name);
+                }
+            }
+            return names;
+        };
+        QTimer::singleShot(0, qApp, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu != nullptr) {
+                shown = laidOut(menu, f.PopupMenuMain->Items());
+                subShown = laidOut(menu->actions().constFirst()->menu(), f.PPMFile);
+                menu->close();
+            }
+        });
+        f.PopupMenuMain->Popup(40, 40);
+        QCOMPARE(shown.mid(shown.size() - tail.size()), tail);
+        QCOMPARE(shown.first(11),
+                 (QStringList{"PPMFile", "N5", "PPM_OrderTop", "N1", "PPM_FullScreen",
+                              "PPM_NormalScreen", "N3", "N2", "PPM_Version", "PPM_URL", "N4"}));
+        QCOMPARE(subShown, (QStringList{"PPMSaveDialog", "N7", "PPMOpenDialog"}));
     }
 
     void exceptionReport_data() {
