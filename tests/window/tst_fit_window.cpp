@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 using namespace vel::xharness;
 
@@ -92,6 +93,18 @@ SeeThrough SeeThroughOf(const std::vector<Rect>& Shape, int W, int H) {
     }
     const Rect bounds{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     return {bounds, count == static_cast<long>(bounds.W) * bounds.H};
+}
+
+// How often the process's main thread has gone to sleep and been woken.
+long Wakeups(pid_t Pid) {
+    std::istringstream in(ReadFile("/proc/" + std::to_string(Pid) + "/status"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+            return std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -298,6 +311,12 @@ private slots:
                               ToString(want) + "; output:\n" + program.Output())
                                  .c_str());
             QCOMPARE(ErrorBox(frame), XWindow(0));
+            // Once done the fit leaves nothing running: the idle frame sleeps.
+            const long before = Wakeups(program.Pid());
+            std::this_thread::sleep_for(1s);
+            const long wakeups = Wakeups(program.Pid()) - before;
+            QVERIFY2(before >= 0 && wakeups < 5,
+                     (std::to_string(wakeups) + " wakeups in a second after the fit").c_str());
         }
 
         // The settings file keeps the hole as it is now.
