@@ -126,6 +126,9 @@ TFormFrame::TFormFrame(TComponent* AOwner) : TForm(AOwner) {
     PPM_Version = MakeActionItem(this, root, "PPM_Version", ActionVersion);
     PPM_URL = MakeItem(this, root, "PPM_URL", "最新Web確認");
     N4 = MakeItem(this, root, "N4", "-");
+    PPM_FitVideo = MakeItem(this, root, "PPM_FitVideo", "動画に合わせる");
+    PPM_FitVideo->OnClick = Bind(this, &TFormFrame::PPM_FitVideoClick);
+    N8 = MakeItem(this, root, "N8", "-");
     PPM_MainExit = MakeActionItem(this, root, "PPM_MainExit", ActionExit);
     N6 = MakeItem(this, root, "N6", "-");
     PPM01 = MakeItem(this, root, "PPM01", "1.");

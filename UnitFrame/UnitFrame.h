@@ -23,6 +23,7 @@ struct DragAnchor {
 };
 
 struct TCfgFiles;
+struct TVideoFit;
 
 class TFormFrame : public TForm {
 public:
@@ -67,6 +68,8 @@ public:
     TMenuItem* PPM05;
     TMenuItem* N6;
     TMenuItem* PPM_URL;
+    TMenuItem* N8;
+    TMenuItem* PPM_FitVideo;
 
     TCfgFiles* RecentFiles = nullptr;
     TSetLayeredWindowAttributes SetLayeredAttributesProc = nullptr;
@@ -118,7 +121,12 @@ public:
     void PopupMenuMainPopup(TObject* Sender);
     void PPM01Click(TObject* Sender);
 
+    // Fits the hole to the video playing beneath the frame.
+    void PPM_FitVideoClick(TObject* Sender);
+
 private:
+    // The fit in progress, or the last one (its stopped timer).
+    std::shared_ptr<TVideoFit> FVideoFit;
     // The five anchors, owned by the frame; each strip reaches its own through its Tag.
     std::vector<std::unique_ptr<DragAnchor>> FAnchors;
 };

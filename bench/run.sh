@@ -3,10 +3,11 @@
 # private 7680 x 4320 Xvfb and prints start-up time and memory against a
 # minimal Qt 6 program, the cost of the colour-key shape, idle activity, the
 # version lookup, layout loading and saving, and the cost of a drag step of
-# the hole timed and counted in instructions.
+# the hole timed and counted in instructions, and the cost of fitting the hole
+# to a moving picture.
 # Figures only: nothing here passes or fails on a timing.
 # Usage: bench/run.sh [startup] [colorkey] [idle] [version] [layout] [drag]
-#                     [drag-instructions]        (all of them by default)
+#                     [drag-instructions] [fit]  (all of them by default)
 # drag takes about ten minutes, drag-instructions (under callgrind) about five.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ bash scripts/install-deps.sh --bench
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELFRAME_SANITIZE=OFF \
       -DVELFRAME_TESTS=OFF -DVELFRAME_BENCH=ON >/dev/null
 cmake --build build/bench --target velframe minimal_qt bench_startup bench_colorkey bench_idle \
-      bench_version layout_bench drag_bench
+      bench_version layout_bench drag_bench fit_bench
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -70,7 +71,7 @@ drag_instructions() {
 }
 
 benches=("$@")
-[[ ${#benches[@]} -eq 0 ]] && benches=(startup colorkey idle version layout drag drag-instructions)
+[[ ${#benches[@]} -eq 0 ]] && benches=(startup colorkey idle version layout drag drag-instructions fit)
 echo "VelFrame benchmarks ($(nproc) cores, Release, Xvfb 7680x4320x24, no window manager)"
 for bench in "${benches[@]}"; do
     echo
@@ -81,9 +82,10 @@ for bench in "${benches[@]}"; do
         version) build/bench/bench/bench_version ;;
         layout) build/bench/bench/layout_bench ;;
         drag) build/bench/bench/drag_bench ;; # starts its own Xvfb
+        fit) build/bench/bench/fit_bench "${FIT_RUNS:-5}" ;; # starts its own Xvfb
         drag-instructions) drag_instructions ;;
         *) echo "unknown benchmark: $bench" \
-                "(startup, colorkey, idle, version, layout, drag, drag-instructions)" >&2
+                "(startup, colorkey, idle, version, layout, drag, drag-instructions, fit)" >&2
            exit 1 ;;
     esac
 done

@@ -6,12 +6,14 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libxcb1-dev libxcb-shape0-dev libx11-dev libxext-dev libxtst-dev
+    libxcb1-dev libxcb-shape0-dev libx11-dev libxext-dev libxtst-dev libxrender-dev
     fonts-ipafont-gothic fonts-dejavu-core
     xdg-utils
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
-    packages+=(xvfb openbox x11-xserver-utils clang libclang-rt-14-dev imagemagick desktop-file-utils appstream libxml2-utils picom)
+    packages+=(xvfb openbox x11-xserver-utils clang libclang-rt-14-dev imagemagick desktop-file-utils appstream
+               libxml2-utils picom # the configure test validates XML; the compositor test runs picom
+               mpv ffmpeg) # the fit test plays a generated pattern
 fi
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(valgrind) # instruction counts of a drag step

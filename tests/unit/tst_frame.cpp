@@ -258,6 +258,8 @@ private slots:
             {f.PPM_Version, "バージョン情報"},
             {f.PPM_URL, "最新Web確認"},
             {f.N4, "-"},
+            {f.PPM_FitVideo, "動画に合わせる"},
+            {f.N8, "-"},
             {f.PPM_MainExit, "終了(&X)"},
             {f.N6, "-"},
             {f.PPM01, "1."},

@@ -25,7 +25,7 @@ enum MenuItem {
     BorderLess = 5,
     Version = 6,
     WebPage = 7,
-    Exit = 8,
+    Exit = 9,
 };
 
 struct Extents {

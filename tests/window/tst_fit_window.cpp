@@ -1,0 +1,340 @@
+// Fitting the hole to a video: mpv plays a generated moving pattern at a known
+// place beneath the frame (under openbox); after the menu's command the hole's
+// see-through interior is the player's picture to the pixel, whatever the
+// frame's mode, and the settings file keeps the new hole. A paused player
+// leaves the hole where it was and brings up the error box.
+#include "Printers.h"
+#include "harness/Velframe.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+using namespace vel::xharness;
+
+Q_DECLARE_METATYPE(vel::xharness::Rect)
+
+namespace {
+
+// Items of the popup menu as the keyboard reaches them (separators skipped).
+constexpr int FitItem = 8;
+constexpr int PatternWidth = 480;
+constexpr int PatternHeight = 270;
+
+std::string ReadFile(const std::filesystem::path& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The value of a key in a section of INI text, or -1.
+int IniValue(const std::string& Text, const std::string& Section, const std::string& Key) {
+    std::istringstream in(Text);
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.front() == '[') {
+            inside = line == "[" + Section + "]";
+        } else if (inside && line.rfind(Key + "=", 0) == 0) {
+            return std::stoi(line.substr(Key.size() + 1));
+        }
+    }
+    return -1;
+}
+
+// The layout: the frame's outer bounds, its modes, and the hole.
+std::string Settings(const Rect& Outer, const Rect& Hole, int WindowState, int BorderStyle,
+                     int FormStyle) {
+    return "[Window]\nAlign=0\nFormStyle=" + std::to_string(FormStyle) +
+           "\nWindowState=" + std::to_string(WindowState) +
+           "\nBorderStyle=" + std::to_string(BorderStyle) +
+           "\n[Position]\nTop=" + std::to_string(Outer.Y) + "\nLeft=" + std::to_string(Outer.X) +
+           "\nHeight=" + std::to_string(Outer.H) + "\nWidth=" + std::to_string(Outer.W) +
+           "\n[PanelHole]\nTop=" + std::to_string(Hole.Y) + "\nLeft=" + std::to_string(Hole.X) +
+           "\nHeight=" + std::to_string(Hole.H) + "\nWidth=" + std::to_string(Hole.W) + "\n";
+}
+
+// The see-through part of a shaped window's area W × H: what no rectangle of
+// its shape covers. Its bounds, and whether it fills them exactly.
+struct SeeThrough {
+    Rect Bounds;
+    bool Rectangular = false;
+};
+
+SeeThrough SeeThroughOf(const std::vector<Rect>& Shape, int W, int H) {
+    std::vector<char> covered(static_cast<std::size_t>(W) * H, 0);
+    for (const Rect& r : Shape) {
+        for (int y = std::max(0, r.Y); y < std::min(H, r.Y + r.H); ++y) {
+            for (int x = std::max(0, r.X); x < std::min(W, r.X + r.W); ++x) {
+                covered[static_cast<std::size_t>(y) * W + x] = 1;
+            }
+        }
+    }
+    int x0 = W, y0 = H, x1 = -1, y1 = -1;
+    long count = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            if (covered[static_cast<std::size_t>(y) * W + x] == 0) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+                ++count;
+            }
+        }
+    }
+    if (count == 0) {
+        return {};
+    }
+    const Rect bounds{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    return {bounds, count == static_cast<long>(bounds.W) * bounds.H};
+}
+
+// How often the process's main thread has gone to sleep and been woken.
+long Wakeups(pid_t Pid) {
+    std::istringstream in(ReadFile("/proc/" + std::to_string(Pid) + "/status"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+            return std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestFitWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<XServer> Server;
+    std::unique_ptr<QTemporaryDir> Folder;
+    std::string Pattern; // a lossless moving test pattern, one second long
+    std::string PlayersSeen;
+
+    // A player at a place on the screen, without border, looping the pattern.
+    std::unique_ptr<Process> Player(const Rect& Window, bool Paused) {
+        std::vector<std::string> argv = {
+            "mpv",
+            "--no-config",
+            "--really-quiet",
+            "--vo=x11",
+            "--no-osc",
+            "--no-border",
+            "--no-audio",
+            "--ao=null",
+            "--loop=inf",
+            "--no-input-default-bindings",
+            "--keepaspect-window=no",
+            "--geometry=" + std::to_string(Window.W) + "x" + std::to_string(Window.H) + "+" +
+                std::to_string(Window.X) + "+" + std::to_string(Window.Y),
+        };
+        if (Paused) {
+            argv.push_back("--pause");
+        }
+        argv.push_back(Pattern);
+        const Environment env =
+            WithVariable(CurrentEnvironment(), "DISPLAY", Server->DisplayName());
+        return std::make_unique<Process>(argv, env, Folder->filePath("mpv.log").toStdString());
+    }
+
+    // Waits until the player's window stands where it was asked to and shows
+    // its picture: changing, unless it is paused.
+    bool PlayerShown(const Rect& Window, const Rect& Picture, bool Paused) {
+        const int x = Picture.X + Picture.W / 2;
+        const int y = Picture.Y + Picture.H / 2;
+        return WaitFor([&] {
+            bool placed = false;
+            PlayersSeen.clear();
+            for (const XWindow w : Server->Clients()) {
+                if (Server->WmClass(w).find("mpv") != std::string::npos && Server->IsMapped(w)) {
+                    const Rect at = Server->Geometry(w).value_or(Rect{});
+                    PlayersSeen += ToString(at) + " ";
+                    placed = placed || at == Window;
+                }
+            }
+            if (!placed || Server->PixelAt(x, y) == Server->RootColor()) {
+                return false;
+            }
+            if (Paused) {
+                return true;
+            }
+            const Rgb before = Server->PixelAt(x, y);
+            return WaitFor([&] { return Server->PixelAt(x, y) != before; }, 300ms);
+        });
+    }
+
+    // Opens the menu on the frame beside the hole and chooses the fit by keyboard.
+    bool ChooseFit(Velframe& Program, const Rect& Client) {
+        bool shown = false;
+        for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+            Server->Click(Client.X + 3, Client.Y + 3, RightButton);
+            shown = WaitFor([&] { return !Program.ShownPopups().empty(); }, 4s);
+        }
+        if (!shown) {
+            return false;
+        }
+        for (int i = 0; i < FitItem; ++i) {
+            Server->Key("Down");
+        }
+        Server->Key("Return");
+        return WaitFor([&] { return Program.ShownPopups().empty(); });
+    }
+
+    // The frame's see-through part, in its client coordinates.
+    SeeThrough FrameSeeThrough(XWindow Frame, const Rect& Client) const {
+        return SeeThroughOf(Server->ShapeRects(Frame), Client.W, Client.H);
+    }
+
+    XWindow ErrorBox(XWindow Frame) const {
+        for (const XWindow w : Server->Clients()) {
+            if (w != Frame && Server->IsMapped(w) && Server->Title(w) == "エラー") {
+                return w;
+            }
+        }
+        return 0;
+    }
+
+private slots:
+    void initTestCase() {
+        Folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(Folder->isValid());
+        Pattern = Folder->filePath("pattern.mkv").toStdString();
+        // Every pixel changes by 8 to 16 levels a frame; stored without loss,
+        // so the picture's edge pixels are the pattern's own.
+        const std::string source =
+            "nullsrc=s=" + std::to_string(PatternWidth) + "x" + std::to_string(PatternHeight) +
+            ":r=30:d=1,format=gbrp,geq=r='mod(X+8*N,256)':g='mod(2*Y+12*N,256)':b='mod(X+Y+16*N,"
+            "256)'";
+        Process ffmpeg({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source, "-c:v",
+                        "ffv1", Pattern},
+                       CurrentEnvironment(), Folder->filePath("ffmpeg.log").toStdString());
+        QCOMPARE(ffmpeg.WaitExit(60s), std::optional<int>(0));
+        XServerOptions options;
+        options.WindowManager = true;
+        Server = std::make_unique<XServer>(options);
+    }
+    void cleanupTestCase() {
+        Server.reset();
+        Folder.reset();
+    }
+
+    void fit_data() {
+        QTest::addColumn<Rect>("outer");        // the frame's outer bounds
+        QTest::addColumn<int>("windowState");   // 2: maximised
+        QTest::addColumn<int>("borderStyle");   // 0: none
+        QTest::addColumn<int>("formStyle");     // 3: always on top
+        QTest::addColumn<Rect>("player");       // the player's window
+        QTest::addColumn<Rect>("picture");      // its picture, on the root
+        QTest::addColumn<Rect>("secondPlayer"); // a smaller one, when W > 0
+        QTest::addColumn<bool>("paused");
+        const int w = PatternWidth;
+        const int h = PatternHeight;
+        QTest::newRow("normal frame")
+            << Rect{150, 100, 700, 520} << 0 << 2 << 0 << Rect{260, 200, w, h}
+            << Rect{260, 200, w, h} << Rect{} << false;
+        // A wide pattern in a taller window: bars above and below.
+        QTest::newRow("letterboxed, full screen frame")
+            << Rect{150, 100, 700, 520} << 2 << 0 << 0 << Rect{270, 180, w, 400}
+            << Rect{270, 245, w, h} << Rect{} << false;
+        QTest::newRow("a smaller player beside it, borderless on top")
+            << Rect{100, 120, 820, 420} << 0 << 0 << 3 << Rect{150, 200, w, h}
+            << Rect{150, 200, w, h} << Rect{740, 300, 120, 68} << false;
+        QTest::newRow("paused player")
+            << Rect{150, 100, 700, 520} << 0 << 2 << 0 << Rect{260, 200, w, h}
+            << Rect{260, 200, w, h} << Rect{} << true;
+    }
+    void fit() {
+        QFETCH(Rect, outer);
+        QFETCH(int, windowState);
+        QFETCH(int, borderStyle);
+        QFETCH(int, formStyle);
+        QFETCH(Rect, player);
+        QFETCH(Rect, picture);
+        QFETCH(Rect, secondPlayer);
+        QFETCH(bool, paused);
+
+        const std::unique_ptr<Process> mpv = Player(player, paused);
+        QVERIFY2(PlayerShown(player, picture, paused),
+                 ("the player never showed its picture; players at " + PlayersSeen + "; log:\n" +
+                  ReadFile(Folder->filePath("mpv.log").toStdString()))
+                     .c_str());
+        std::unique_ptr<Process> second;
+        if (secondPlayer.W > 0) {
+            second = Player(secondPlayer, false);
+            QVERIFY(PlayerShown(secondPlayer, secondPlayer, false));
+        }
+
+        const Rect startHole{10, 25, 150, 90};
+        VelframeOptions options;
+        options.Settings = Settings(outer, startHole, windowState, borderStyle, formStyle);
+        Velframe program(VELFRAME_BINARY, Server.get(), options);
+        const XWindow frame = program.WaitForFrame();
+        QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+        Rect client;
+        const Rect startInterior{startHole.X + 5, startHole.Y + 20, startHole.W - 10,
+                                 startHole.H - 25};
+        // The frame in its mode, over the player, its hole where the file put it.
+        QVERIFY(WaitFor([&] {
+            client = Server->Geometry(frame).value_or(Rect{});
+            const bool placed = windowState == 2
+                                    ? client == Rect{0, 0, Server->Width(), Server->Height()}
+                                    : client.Contains(picture.X, picture.Y);
+            const SeeThrough s = FrameSeeThrough(frame, client);
+            return placed && s.Rectangular && s.Bounds == startInterior;
+        }));
+
+        QVERIFY(ChooseFit(program, client));
+        if (paused) {
+            XWindow box = 0;
+            QVERIFY2(WaitFor([&] { return (box = ErrorBox(frame)) != 0; }),
+                     ("no error box; output:\n" + program.Output()).c_str());
+            QVERIFY(WaitFor([&] {
+                const SeeThrough s = FrameSeeThrough(frame, client);
+                return s.Rectangular && s.Bounds == startInterior;
+            }));
+            Server->Key("Return");
+            QVERIFY(WaitFor([&] { return ErrorBox(frame) == 0; }));
+        } else {
+            const Rect want = picture.Translated(-client.X, -client.Y);
+            SeeThrough got;
+            const bool fitted = WaitFor([&] {
+                got = FrameSeeThrough(frame, client);
+                return got.Rectangular && got.Bounds == want;
+            });
+            QVERIFY2(fitted, ("the see-through part is " + ToString(got.Bounds) + ", not " +
+                              ToString(want) + "; output:\n" + program.Output())
+                                 .c_str());
+            QCOMPARE(ErrorBox(frame), XWindow(0));
+            // Once done the fit leaves nothing running: the idle frame sleeps.
+            const long before = Wakeups(program.Pid());
+            std::this_thread::sleep_for(1s);
+            const long wakeups = Wakeups(program.Pid()) - before;
+            QVERIFY2(before >= 0 && wakeups < 5,
+                     (std::to_string(wakeups) + " wakeups in a second after the fit").c_str());
+        }
+
+        // The settings file keeps the hole as it is now.
+        const SeeThrough now = FrameSeeThrough(frame, client);
+        Server->SendDeleteWindow(frame);
+        const std::optional<int> code = program.WaitExit();
+        QVERIFY2(code == std::optional<int>(0),
+                 ("exit code " + (code ? std::to_string(*code) : std::string("none")) +
+                  "; output:\n" + program.Output())
+                     .c_str());
+        const std::string saved = ReadFile(program.SettingsPath());
+        const Rect hole{IniValue(saved, "PanelHole", "Left"), IniValue(saved, "PanelHole", "Top"),
+                        IniValue(saved, "PanelHole", "Width"),
+                        IniValue(saved, "PanelHole", "Height")};
+        QCOMPARE(ToString(hole), ToString(Rect{now.Bounds.X - 5, now.Bounds.Y - 20,
+                                               now.Bounds.W + 10, now.Bounds.H + 25}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFitWindow)
+#include "tst_fit_window.moc"
