@@ -599,9 +599,10 @@ private slots:
         f.PPMSaveDialog->Click();
         QCOMPARE(TIniFile(file("saved " + name).toStdString()).ReadInteger("PanelHole", "Left", 0),
                  62);
-        QCOMPARE(RecentNames(), (QStringList{"/l/a.vhl", "/l/b.vhl"}));
+        const QStringList listed = RecentNames();
         BoxLog log;
-        Application->DestroyForms();
+        Application->DestroyForms(); // before any check that could leave it to cleanup()
+        QCOMPARE(listed, (QStringList{"/l/a.vhl", "/l/b.vhl"}));
         QCOMPARE(log.Boxes.size(), std::size_t{0});
         const QByteArray saved = ReadAll(settings());
         QVERIFY2(saved.contains("[Cfg]\nFileName1=/l/a.vhl\nFileName2=/l/b.vhl\nCount=2\n"),
