@@ -1,6 +1,11 @@
-// Loading and saving a layout on settings files of 10 and 100 000 lines, and
-// reading a recent list whose "Count" is 2147483647. Prints figures and ratios.
+// Loading and saving a layout on settings files of 10 and 100 000 lines,
+// reading a recent list whose "Count" is 2147483647, and the writing at exit
+// (the layout, then the recent list) against the length of the list. Prints
+// figures and ratios.
+//   layout_bench            everything
+//   layout_bench exit [N]   only the exit, each length N times (default 5)
 #include "UnitFrame/UnitFrame.h"
+#include "layout/RecentFiles.h"
 #include "platform/TestHooks.h"
 
 #include <algorithm>
@@ -42,9 +47,74 @@ void MakeSettings(const std::string& Path, int Lines, const std::string& Count) 
         << "\n[Window]\nAlign=0\n";
 }
 
+// The minimum, median and maximum of Runs calls, in milliseconds.
+struct TSpread {
+    double Min;
+    double Median;
+    double Max;
+};
+TSpread SpreadMs(int Runs, const std::function<void()>& Prepare,
+                 const std::function<void()>& Step) {
+    std::vector<double> times;
+    for (int i = 0; i < Runs; ++i) {
+        Prepare();
+        const auto start = std::chrono::steady_clock::now();
+        Step();
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2], times.back()};
+}
+
+std::string RecentName(int I) {
+    return "/home/user/Videos/layouts/layout number " + std::to_string(I) + ".vhl";
+}
+
+// The settings file as the previous exit left it: a layout and Entries names.
+void MakeExitSettings(const std::string& Path, int Entries) {
+    std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+    out << "[Window]\nAlign=0\nFormStyle=0\nWindowState=0\nBorderStyle=2\n"
+           "[Position]\nTop=120\nLeft=200\nHeight=600\nWidth=800\n"
+           "[PanelHole]\nTop=90\nLeft=120\nHeight=360\nWidth=560\n[Cfg]\n";
+    for (int i = 1; i <= Entries; ++i) {
+        out << "FileName" << i << "=" << RecentName(i) << "\n";
+    }
+    out << "Count=" << Entries << "\n";
+}
+
+// What the frame writes at exit (the layout, then the recent list), for lists
+// of 10 to 10 000 entries: the file holds the list of the previous run, and
+// one new name has come to the head, so every "FileName" key changes.
+void ExitTimes(const std::string& Dir, int Runs) {
+    const std::string path = Dir + "/exit.ini";
+    std::printf("exit (SaveLayout + WriteRecentFiles), %d runs each\n", Runs);
+    std::printf("%-10s %12s %12s %12s\n", "entries", "min ms", "median ms", "max ms");
+    for (const int entries : {10, 100, 1000, 10000}) {
+        FreeRecentFiles(FormFrame->RecentFiles);
+        for (int i = entries; i >= 1; --i) {
+            FormFrame->AddRecentFile(RecentName(i));
+        }
+        FormFrame->AddRecentFile(RecentName(0));
+        const TSpread t = SpreadMs(
+            Runs, [&] { MakeExitSettings(path, entries); },
+            [&] {
+                FormFrame->SaveLayout(path);
+                FormFrame->WriteRecentFiles(path);
+            });
+        std::printf("%-10d %12.3f %12.3f %12.3f\n", entries, t.Min, t.Median, t.Max);
+        std::fflush(stdout);
+    }
+    FreeRecentFiles(FormFrame->RecentFiles);
+    unlink(path.c_str());
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool exitOnly = argc >= 2 && std::string(argv[1]) == "exit";
+    const int exitRuns = exitOnly && argc >= 3 ? std::max(1, std::atoi(argv[2])) : 5;
     if (getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
@@ -57,6 +127,13 @@ int main() {
     Application->Initialize();
     Application->CreateForm(FormFrame);
     FormFrame->Show();
+    if (exitOnly) {
+        ExitTimes(dir, exitRuns);
+        Application->DestroyForms();
+        unlink((dir + "/velframe.ini").c_str());
+        rmdir(folder);
+        return 0;
+    }
 
     struct Size {
         const char* Name;
@@ -101,6 +178,7 @@ int main() {
                     MedianMs(3, [&] { FormFrame->ReadRecentFiles(path); }));
         unlink(path.c_str());
     }
+    ExitTimes(dir, exitRuns);
     Application->DestroyForms();
     unlink((dir + "/velframe.ini").c_str());
     rmdir(folder);

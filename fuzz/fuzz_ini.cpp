@@ -1,6 +1,8 @@
 // The INI reader and writer on any file: no crash, no sanitizer report, and
 // each write does what it says: the value reads back, every other value reads
 // as before, and the file holds exactly the contents that the write computes.
+// A batch of writes leaves the contents that single writes one after another
+// give, up to the first value that the file cannot hold.
 #include "platform/IniFiles.h"
 #include "platform/SysUtils.h"
 
@@ -92,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Bytes, std::size_t Siz
     for (int op = 0; op < 6 && data.remaining_bytes() > 0; ++op) {
         const std::string section = Name(data);
         const std::string key = Name(data);
-        switch (data.ConsumeIntegralInRange(0, 3)) {
+        switch (data.ConsumeIntegralInRange(0, 4)) {
         case 0: {
             // Reading an integer agrees with reading the text.
             const std::int32_t fallback = data.ConsumeIntegral<std::int32_t>();
@@ -114,6 +116,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Bytes, std::size_t Siz
                     Check(ini.ReadString(section, values[i].first, "\n") == values[i].second);
                 }
             }
+            break;
+        }
+        case 2: {
+            // A batch, in the order given; the first two names start it.
+            const std::string before = ReadFile(path);
+            std::string expected = before;
+            TIniBatch batch(path);
+            bool refused = false;
+            std::string s = section;
+            std::string k = key;
+            for (int i = data.ConsumeIntegralInRange(1, 5); i > 0 && !refused; --i) {
+                const std::string value = data.ConsumeRandomLengthString(16);
+                try {
+                    batch.WriteString(s, k, value);
+                } catch (const Exception& e) {
+                    Check(e.Message == path + " に書き込めません");
+                    refused = true;
+                }
+                Check(refused == !IniWritable(s, k, value));
+                if (!refused) {
+                    expected = IniWithValue(expected, s, k, value);
+                }
+                s = Name(data);
+                k = Name(data);
+            }
+            if (!refused) {
+                batch.UpdateFile();
+            }
+            Check(ReadFile(path) == expected);
             break;
         }
         default: {

@@ -159,10 +159,11 @@ void TFormFrame::LoadLayout(const std::string& FileName) {
 }
 
 void TFormFrame::SaveLayout(const std::string& FileName) {
-    TIniFile ini(FileName);
+    TIniBatch ini(FileName); // the twelve keys replace the file once
     for (std::size_t row = 0; row < lrCount; ++row) {
         ini.WriteInteger(LayoutRows[row].Section, LayoutRows[row].Ident, LayoutValue(*this, row));
     }
+    ini.UpdateFile();
 }
 
 } // namespace vel

@@ -97,7 +97,14 @@ void FreeRecentFiles(TCfgFiles*& Head) {
     }
 }
 
+bool RecentNameStorable(const std::string& FileName) {
+    return IniWritable(RecentSection, FileNamePrefix + std::string("1"), FileName);
+}
+
 void TFormFrame::AddRecentFile(const std::string& FileName) {
+    if (!RecentNameStorable(FileName)) {
+        return; // it could not be written back, and writing it would stop the list there
+    }
     const std::string name = FileName; // the caller's text may live in a node freed below
     TCfgFiles* node = RecentFiles;
     while (node != nullptr) {
@@ -141,7 +148,7 @@ void TFormFrame::ReadRecentFiles(const std::string& FileName) {
 }
 
 void TFormFrame::WriteRecentFiles(const std::string& FileName) {
-    TIniFile ini(FileName);
+    TIniBatch ini(FileName); // the whole list replaces the file once
     std::int32_t n = 0;
     for (const TCfgFiles* node = RecentFiles; node != nullptr; node = node->Next) {
         if (node->FileName == RecentPlaceholder) {
@@ -151,6 +158,7 @@ void TFormFrame::WriteRecentFiles(const std::string& FileName) {
         ini.WriteString(RecentSection, FileNamePrefix + std::to_string(n), node->FileName);
     }
     ini.WriteInteger(RecentSection, "Count", n);
+    ini.UpdateFile();
 }
 
 } // namespace vel

@@ -23,6 +23,10 @@ inline constexpr const char* RecentSection = "Cfg";
 // is mapped, whatever the locale).
 [[nodiscard]] bool SameRecentName(const std::string& A, const std::string& B);
 
+// Whether the settings file can hold a name: one with a line break (a legal
+// file name) cannot, and never enters the list.
+[[nodiscard]] bool RecentNameStorable(const std::string& FileName);
+
 // The name a menu item shows: the file name without its folder and extension.
 [[nodiscard]] std::string RecentDisplayName(const std::string& FileName);
 // The caption of recent item Index (1 to 5): "1. " and the display name.

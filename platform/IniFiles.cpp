@@ -2,14 +2,20 @@
 
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace vel {
 
@@ -250,6 +256,318 @@ bool WriteAll(int Fd, const std::string& Data) {
     return true;
 }
 
+// A file descriptor closed at the end of its scope.
+struct TFd {
+    int Fd;
+    explicit TFd(int F) : Fd(F) {}
+    ~TFd() {
+        if (Fd >= 0) {
+            close(Fd);
+        }
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+};
+
+// A temporary file made beside the target, removed again unless it was renamed.
+struct TTempFile {
+    std::string Name;
+    int Fd;
+    explicit TTempFile(std::string Pattern)
+        : Name(std::move(Pattern)), Fd(mkostemp(Name.data(), O_CLOEXEC)) {
+        if (Fd < 0) {
+            Name.clear(); // nothing of ours to remove
+        }
+    }
+    ~TTempFile() {
+        if (Fd >= 0) {
+            close(Fd);
+        }
+        if (!Name.empty()) {
+            unlink(Name.c_str());
+        }
+    }
+    TTempFile(const TTempFile&) = delete;
+    TTempFile& operator=(const TTempFile&) = delete;
+    bool Close() {
+        const int fd = Fd;
+        Fd = -1;
+        return close(fd) == 0;
+    }
+    bool RenameTo(const std::string& Target) {
+        if (rename(Name.c_str(), Target.c_str()) != 0) {
+            return false;
+        }
+        Name.clear();
+        return true;
+    }
+};
+
+// The file that writing FileName replaces (a link is followed: the file it
+// names is replaced and the link stays) and its status, if it exists.
+struct TTarget {
+    std::string Path;
+    bool Exists = false;
+    struct stat Status {};
+};
+
+// Throws the write error when the file may not be replaced.
+TTarget ReplaceableTarget(const std::string& FileName) {
+    TTarget target{FileName};
+    struct stat st {};
+    if (lstat(FileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = realpath(FileName.c_str(), nullptr);
+        if (real == nullptr) {
+            ThrowWriteError(FileName);
+        }
+        target.Path = real;
+        free(real);
+    }
+    if (stat(target.Path.c_str(), &target.Status) != 0) {
+        if (errno != ENOENT) {
+            ThrowWriteError(FileName);
+        }
+        return target;
+    }
+    target.Exists = true;
+    // A read-only file is never replaced, whoever runs the program.
+    const mode_t mode = target.Status.st_mode;
+    if (!S_ISREG(mode) || (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        ThrowWriteError(FileName);
+    }
+    const TFd probe(open(target.Path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+    if (probe.Fd < 0) {
+        ThrowWriteError(FileName);
+    }
+    return target;
+}
+
+// The mode of the new file: the old file's, or the usual one for the umask.
+mode_t NewFileMode(const TTarget& Target) {
+    if (Target.Exists) {
+        return Target.Status.st_mode & 07777;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writers hold a shared lock on the folder while their temporary file
+// exists. Another copy's cleaning holds it exclusively only for a moment, so
+// this waits a little; without the lock (a file system without locks) the
+// write goes on all the same.
+bool LockShared(int FolderFd) {
+    if (FolderFd < 0) {
+        return false;
+    }
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        if (flock(FolderFd, LOCK_SH | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// Removes the temporary files of File (a name in the folder) that writers
+// killed before their rename left behind. Only when the folder's lock can be
+// had exclusively at once: then no writer is between making its temporary
+// file and renaming it, and every file of the pattern is abandoned. Only
+// regular files of the exact pattern go; the lock is ours until the folder
+// is closed.
+void RemoveStaleTemporaries(int FolderFd, const std::string& File) {
+    if (flock(FolderFd, LOCK_EX | LOCK_NB) != 0) {
+        return; // another writer is at work here
+    }
+    const int listFd = openat(FolderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
+    if (dir == nullptr) {
+        if (listFd >= 0) {
+            close(listFd);
+        }
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        struct stat st {};
+        if (IsTemporaryFileOf(entry->d_name, File) &&
+            fstatat(FolderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode)) {
+            (void)unlinkat(FolderFd, entry->d_name, 0);
+        }
+    }
+    closedir(dir);
+}
+
+std::string UpperName(std::string_view Name) {
+    std::string upper(Name);
+    for (char& c : upper) {
+        c = Upper(c);
+    }
+    return upper;
+}
+
+// The text as a chain of lines, each with its line ending, and where each
+// section's keys are: many values are set in one pass, with the result that
+// IniWithValue gives for each in turn.
+class TIniText {
+public:
+    explicit TIniText(const std::string& Contents) {
+        std::size_t pos = 0;
+        while (pos < Contents.size()) {
+            const auto lf = Contents.find('\n', pos);
+            const std::size_t next = lf == std::string::npos ? Contents.size() : lf + 1;
+            Append(Contents.substr(pos, next - pos));
+            pos = next;
+        }
+        Index();
+    }
+
+    void Set(const TIniValue& V) {
+        const std::string value = QuoteValue(V.Value);
+        const auto section = FSections.find(UpperName(V.Section));
+        if (section == FSections.end()) {
+            AddSection(V, value);
+            return;
+        }
+        const auto key = section->second.Keys.find(UpperName(V.Ident));
+        if (key != section->second.Keys.end()) {
+            ReplaceValue(FLines[key->second].Text, key->second == FHead, value);
+            return;
+        }
+        const std::string eol = LineEnding();
+        std::size_t& last = section->second.Last;
+        if (!EndsLine(last)) {
+            FLines[last].Text += eol;
+        }
+        last = InsertAfter(last, V.Ident + "=" + value + eol);
+        section->second.Keys.emplace(UpperName(V.Ident), last);
+    }
+
+    [[nodiscard]] std::string Text() const {
+        std::size_t size = 0;
+        for (std::size_t i = FHead; i != None; i = FLines[i].Next) {
+            size += FLines[i].Text.size();
+        }
+        std::string text;
+        text.reserve(size);
+        for (std::size_t i = FHead; i != None; i = FLines[i].Next) {
+            text += FLines[i].Text;
+        }
+        return text;
+    }
+
+private:
+    static constexpr std::size_t None = static_cast<std::size_t>(-1);
+
+    struct TNode {
+        std::string Text; // the line with its line ending, if it has one
+        std::size_t Next;
+    };
+    struct TSection {
+        std::size_t Last; // the section's last line that is not blank
+        std::unordered_map<std::string, std::size_t> Keys; // upper-case name: its first line
+    };
+
+    std::vector<TNode> FLines;
+    std::size_t FHead = None;
+    std::size_t FTail = None;
+    // Only the first section of a name counts, by its upper-case name.
+    std::unordered_map<std::string, TSection> FSections;
+
+    // The line's bounds as ForEachLine gives them; the first line skips a byte-order mark.
+    static TLine Bounds(const std::string& Text, bool First) {
+        TLine line{First && Text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3U : 0U, Text.size(),
+                   Text.size()};
+        if (!Text.empty() && Text.back() == '\n') {
+            --line.End;
+            if (line.End > line.Begin && Text[line.End - 1] == '\r') {
+                --line.End;
+            }
+        }
+        return line;
+    }
+
+    std::size_t Append(std::string Line) {
+        FLines.push_back({std::move(Line), None});
+        const std::size_t i = FLines.size() - 1;
+        (FTail == None ? FHead : FLines[FTail].Next) = i;
+        FTail = i;
+        return i;
+    }
+
+    std::size_t InsertAfter(std::size_t At, std::string Line) {
+        FLines.push_back({std::move(Line), FLines[At].Next});
+        const std::size_t i = FLines.size() - 1;
+        FLines[At].Next = i;
+        if (FTail == At) {
+            FTail = i;
+        }
+        return i;
+    }
+
+    void Index() {
+        TSection* current = nullptr;
+        for (std::size_t i = FHead; i != None; i = FLines[i].Next) {
+            const std::string& text = FLines[i].Text;
+            const TLine line = Bounds(text, i == FHead);
+            const TParsedLine parsed = Parse(text, line);
+            if (parsed.Kind == TLineKind::Section) {
+                const auto [it, added] =
+                    FSections.try_emplace(UpperName(parsed.Name), TSection{i, {}});
+                current = added ? &it->second : nullptr;
+                continue;
+            }
+            if (current == nullptr) {
+                continue;
+            }
+            if (!Trim(std::string_view(text.data() + line.Begin, line.End - line.Begin)).empty()) {
+                current->Last = i;
+            }
+            if (parsed.Kind == TLineKind::Key) {
+                current->Keys.emplace(UpperName(parsed.Name), i);
+            }
+        }
+    }
+
+    bool EndsLine(std::size_t I) const {
+        return !FLines[I].Text.empty() && FLines[I].Text.back() == '\n';
+    }
+
+    // That of the first line, LF when it has none (as LineEnding of the whole text).
+    std::string LineEnding() const {
+        if (FHead == None || !EndsLine(FHead)) {
+            return "\n";
+        }
+        const std::string& first = FLines[FHead].Text;
+        return first.size() >= 2 && first[first.size() - 2] == '\r' ? "\r\n" : "\n";
+    }
+
+    // The key's line keeps everything up to its value and its line ending.
+    static void ReplaceValue(std::string& Text, bool First, const std::string& Value) {
+        const TLine line = Bounds(Text, First);
+        std::size_t keep = Parse(Text, line).ValueBegin;
+        while (keep < line.End && (Text[keep] == ' ' || Text[keep] == '\t')) {
+            ++keep;
+        }
+        Text = Text.substr(0, keep) + Value + Text.substr(line.End);
+    }
+
+    void AddSection(const TIniValue& V, const std::string& Value) {
+        const std::string eol = LineEnding();
+        if (FTail != None && !EndsLine(FTail)) {
+            FLines[FTail].Text += eol;
+        }
+        Append("[" + V.Section + "]" + eol);
+        const std::size_t key = Append(V.Ident + "=" + Value + eol);
+        TSection& section = FSections[UpperName(V.Section)];
+        section.Last = key;
+        section.Keys.emplace(UpperName(V.Ident), key);
+    }
+};
+
 } // namespace
 
 bool SameIniName(const std::string& A, const std::string& B) {
@@ -311,6 +629,14 @@ std::string IniWithValue(const std::string& Contents, const std::string& Section
     return out;
 }
 
+std::string IniWithValues(const std::string& Contents, const std::vector<TIniValue>& Values) {
+    TIniText text(Contents);
+    for (const TIniValue& value : Values) {
+        text.Set(value);
+    }
+    return text.Text();
+}
+
 std::int32_t TIniFile::ReadInteger(const std::string& Section, const std::string& Ident,
                                    std::int32_t Default) const {
     const std::string text = ReadText(FFileName);
@@ -366,62 +692,78 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
     WriteFileAtomically(FFileName, IniWithValue(text, Section, Ident, Value));
 }
 
-void WriteFileAtomically(const std::string& FileName, const std::string& Contents) {
-    // A link is followed: the file it names is replaced and the link stays.
-    std::string target = FileName;
-    struct stat st {};
-    if (lstat(FileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = realpath(FileName.c_str(), nullptr);
-        if (real == nullptr) {
-            ThrowWriteError(FileName);
-        }
-        target = real;
-        free(real);
-    }
-    bool exists = false;
-    if (stat(target.c_str(), &st) == 0) {
-        exists = true;
-        // A read-only file is never replaced, whoever runs the program.
-        if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-            ThrowWriteError(FileName);
-        }
-        const int probe = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-        if (probe < 0) {
-            ThrowWriteError(FileName);
-        }
-        close(probe);
-    } else if (errno != ENOENT) {
-        ThrowWriteError(FileName);
-    }
+void TIniBatch::WriteInteger(const std::string& Section, const std::string& Ident,
+                             std::int32_t Value) {
+    WriteString(Section, Ident, std::to_string(Value));
+}
 
-    std::string folder = ExtractFilePath(target);
+void TIniBatch::WriteString(const std::string& Section, const std::string& Ident,
+                            const std::string& Value) {
+    if (!IniWritable(Section, Ident, Value)) {
+        UpdateFile(); // the values before this one are written
+        ThrowWriteError(FFile.FileName());
+    }
+    FValues.push_back({Section, Ident, Value});
+}
+
+void TIniBatch::UpdateFile() {
+    if (FValues.empty()) {
+        return;
+    }
+    const std::vector<TIniValue> values = std::move(FValues);
+    FValues.clear();
+    std::string text;
+    int error = 0;
+    if (!ReadWholeFile(FFile.FileName(), text, error) && error != ENOENT) {
+        ThrowWriteError(FFile.FileName()); // what the file holds cannot be kept
+    }
+    try {
+        WriteFileAtomically(FFile.FileName(), IniWithValues(text, values));
+    } catch (const Exception&) {
+        // One at a time, each replacing the file, up to the first that fails.
+        for (const TIniValue& value : values) {
+            FFile.WriteString(value.Section, value.Ident, value.Value);
+        }
+    }
+}
+
+bool IsTemporaryFileOf(const std::string& Candidate, const std::string& FileName) {
+    const std::string prefix = "." + FileName.substr(0, 100) + ".";
+    const auto alnum = [](char C) {
+        return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9');
+    };
+    return Candidate.size() == prefix.size() + 6 &&
+           Candidate.compare(0, prefix.size(), prefix) == 0 &&
+           std::all_of(Candidate.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                       Candidate.end(), alnum);
+}
+
+void WriteFileAtomically(const std::string& FileName, const std::string& Contents) {
+    const TTarget target = ReplaceableTarget(FileName);
+    std::string folder = ExtractFilePath(target.Path);
     if (folder.empty()) {
         folder = "./";
     }
-    std::string temp = folder + "." + ExtractFileName(target).substr(0, 100) + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    const TFd folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const bool locked = LockShared(folderFd.Fd);
+    TTempFile temp(folder + "." + ExtractFileName(target.Path).substr(0, 100) + ".XXXXXX");
+    if (temp.Fd < 0) {
         ThrowWriteError(FileName);
     }
-    mode_t mode = 0;
-    if (exists) {
-        mode = st.st_mode & 07777;
-        (void)!fchown(fd, st.st_uid, st.st_gid); // best effort: keep the owner when allowed
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+    if (target.Exists) {
+        // Best effort: keep the owner when allowed.
+        (void)!fchown(temp.Fd, target.Status.st_uid, target.Status.st_gid);
     }
-    const bool written = fchmod(fd, mode) == 0 && WriteAll(fd, Contents) && fsync(fd) == 0;
-    if (close(fd) != 0 || !written || rename(temp.c_str(), target.c_str()) != 0) {
-        unlink(temp.c_str());
+    const bool written = fchmod(temp.Fd, NewFileMode(target)) == 0 && WriteAll(temp.Fd, Contents) &&
+                         fsync(temp.Fd) == 0;
+    if (!temp.Close() || !written || !temp.RenameTo(target.Path)) {
         ThrowWriteError(FileName);
     }
-    // Make the rename itself durable.
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)fsync(dir);
-        close(dir);
+    if (folderFd.Fd >= 0) {
+        (void)fsync(folderFd.Fd); // makes the rename itself durable
+        if (locked) {
+            RemoveStaleTemporaries(folderFd.Fd, ExtractFileName(target.Path));
+        }
     }
 }
 

@@ -10,8 +10,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vel;
 
@@ -91,6 +93,44 @@ std::vector<int> Snapshot() {
             f.PanelHole->Height(),
             f.PanelHole->Width()};
 }
+
+// Counts the replacements of a file: each makes one temporary file beside it,
+// named after it. (Renames to the file's own name could be merged by inotify.)
+class ReplacementCounter {
+public:
+    ReplacementCounter(const QString& Folder, const QString& Name)
+        : FPattern("^\\." + QRegularExpression::escape(Name) + "\\.[A-Za-z0-9]{6}$"),
+          FFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        inotify_add_watch(FFd, Folder.toLocal8Bit().constData(), IN_CREATE);
+    }
+    ~ReplacementCounter() { close(FFd); }
+    ReplacementCounter(const ReplacementCounter&) = delete;
+    ReplacementCounter& operator=(const ReplacementCounter&) = delete;
+
+    // The replacements since the last call; -1 when events were lost.
+    int Take() {
+        int count = 0;
+        alignas(inotify_event) char buffer[65536];
+        for (;;) {
+            const ssize_t n = read(FFd, buffer, sizeof buffer);
+            if (n <= 0) {
+                return count;
+            }
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_Q_OVERFLOW) != 0) {
+                    return -1;
+                }
+                count += event->len > 0 && FPattern.match(event->name).hasMatch() ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    QRegularExpression FPattern;
+    int FFd;
+};
 
 QList<int> ToList(const std::vector<int>& V) {
     return QList<int>(V.begin(), V.end());
@@ -536,6 +576,75 @@ private slots:
         FreeRecentFiles(FormFrame->RecentFiles);
         FormFrame->ReadRecentFiles(settings().toStdString());
         QCOMPARE(RecentNames(), names);
+    }
+
+    // A name with a line break cannot be kept in the settings file: its layout
+    // loads and saves, but it stays off the list, which is written back whole.
+    void lineBreakNamesStayOffTheList_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("line feed") << "a\nb.vhl";
+        QTest::newRow("carriage return") << "a\rb.vhl";
+        QTest::newRow("line feed at the end") << "ab.vhl\n";
+    }
+    void lineBreakNamesStayOffTheList() {
+        QFETCH(QString, name);
+        WriteAll(settings(), "[Cfg]\nFileName1=/l/a.vhl\nFileName2=/l/b.vhl\nCount=2\n");
+        TFormFrame& f = *FormFrame;
+        f.Show();
+        WriteAll(file(name), "[PanelHole]\nLeft=61\n");
+        DialogAnswers answers({file(name), file("saved " + name)});
+        f.PPMOpenDialog->Click();
+        QCOMPARE(f.PanelHole->Left(), 61);
+        f.PanelHole->SetLeft(62);
+        f.PPMSaveDialog->Click();
+        QCOMPARE(TIniFile(file("saved " + name).toStdString()).ReadInteger("PanelHole", "Left", 0),
+                 62);
+        const QStringList listed = RecentNames();
+        BoxLog log;
+        Application->DestroyForms(); // before any check that could leave it to cleanup()
+        QCOMPARE(listed, (QStringList{"/l/a.vhl", "/l/b.vhl"}));
+        QCOMPARE(log.Boxes.size(), std::size_t{0});
+        const QByteArray saved = ReadAll(settings());
+        QVERIFY2(saved.contains("[Cfg]\nFileName1=/l/a.vhl\nFileName2=/l/b.vhl\nCount=2\n"),
+                 saved.constData());
+    }
+
+    // Each operation replaces the file once, however long the list.
+    void oneReplacementPerOperation_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("replacements");
+        QTest::newRow("save the layout") << "save" << 0 << 1;
+        QTest::newRow("write 300 recent entries") << "recent" << 300 << 1;
+        QTest::newRow("exit with 300 entries") << "exit" << 300 << 2;
+    }
+    void oneReplacementPerOperation() {
+        QFETCH(QString, operation);
+        QFETCH(int, entries);
+        QFETCH(int, replacements);
+        FormFrame->Show();
+        QStringList names;
+        for (int i = 1; i <= entries; ++i) {
+            names << QStringLiteral("/layouts/%1.vhl").arg(i);
+        }
+        SetRecent(names);
+        WriteAll(settings(), "[Cfg]\nFileName1=/old.vhl\nCount=1\n[Mine]\nx=1\n");
+        ReplacementCounter counter(Folder->path(), "velframe.ini");
+        if (operation == "save") {
+            FormFrame->SaveLayout(settings().toStdString());
+        } else if (operation == "recent") {
+            FormFrame->WriteRecentFiles(settings().toStdString());
+        } else {
+            Application->DestroyForms();
+        }
+        QCOMPARE(counter.Take(), replacements);
+        const TIniFile ini(settings().toStdString());
+        QCOMPARE(ini.ReadString("Mine", "x", ""), std::string("1"));
+        if (entries > 0) {
+            QCOMPARE(ini.ReadInteger("Cfg", "Count", 0), entries);
+            QCOMPARE(ini.ReadString("Cfg", "FileName" + std::to_string(entries), ""),
+                     names.last().toStdString());
+        }
     }
 
     // ---- the menu ------------------------------------------------------------
