@@ -21,7 +21,21 @@ std::int32_t LayoutRowDefault(std::size_t Row, std::int32_t Current) {
     }
 }
 
-std::int32_t FitLayoutValue(std::size_t Row, std::int32_t Value, std::int32_t Default) {
+TFrameSizeRange FrameSizeRange(TPoint Extents, TPoint Desktop) {
+    const auto axis = [](std::int32_t Extent, std::int32_t DesktopSize, std::int32_t& Min,
+                         std::int32_t& Max) {
+        Min = MinFrameClientSize + std::max(Extent, 0);
+        Max = DesktopSize > 0 ? std::min(DesktopSize, MaxLayoutSize) : MaxLayoutSize;
+        Max = std::max(Max, Min);
+    };
+    TFrameSizeRange range;
+    axis(Extents.X, Desktop.X, range.Min.X, range.Max.X);
+    axis(Extents.Y, Desktop.Y, range.Min.Y, range.Max.Y);
+    return range;
+}
+
+std::int32_t FitLayoutValue(std::size_t Row, std::int32_t Value, std::int32_t Default,
+                            const TFrameSizeRange& Frame) {
     if (Value == Default) {
         return Default; // what the frame has already (or a fixed default) stays as it is
     }
@@ -38,8 +52,9 @@ std::int32_t FitLayoutValue(std::size_t Row, std::int32_t Value, std::int32_t De
     case lrBorderStyle:
         return ordinal(MaxBorderStyle);
     case lrHeight:
+        return std::clamp(Value, Frame.Min.Y, Frame.Max.Y);
     case lrWidth:
-        return std::clamp(Value, MinFrameSize, MaxLayoutSize);
+        return std::clamp(Value, Frame.Min.X, Frame.Max.X);
     case lrHoleHeight:
     case lrHoleWidth:
         return std::clamp(Value, MinHoleSize, MaxLayoutSize);
@@ -65,6 +80,8 @@ TPoint FramePositionOnScreens(const TRect& Frame, const std::vector<TRect>& Work
 
 namespace {
 
+// The frame's position and size are those of its normal place: where a
+// maximised frame goes back to when it is restored.
 std::int32_t LayoutValue(const TFormFrame& Frame, std::size_t Row) {
     const TPanel& hole = *Frame.PanelHole;
     switch (Row) {
@@ -77,13 +94,13 @@ std::int32_t LayoutValue(const TFormFrame& Frame, std::size_t Row) {
     case lrBorderStyle:
         return static_cast<std::int32_t>(Frame.BorderStyle());
     case lrTop:
-        return Frame.Top();
+        return Frame.NormalBounds().Top;
     case lrLeft:
-        return Frame.Left();
+        return Frame.NormalBounds().Left;
     case lrHeight:
-        return Frame.Height();
+        return Frame.NormalBounds().Height();
     case lrWidth:
-        return Frame.Width();
+        return Frame.NormalBounds().Width();
     case lrHoleTop:
         return hole.Top();
     case lrHoleLeft:
@@ -93,6 +110,32 @@ std::int32_t LayoutValue(const TFormFrame& Frame, std::size_t Row) {
     default:
         return hole.Width();
     }
+}
+
+TRect MovedTo(const TRect& R, std::int32_t Left, std::int32_t Top) {
+    return {Left, Top, Left + R.Width(), Top + R.Height()};
+}
+
+// The frame's place with one of its four rows changed.
+TRect WithPlaceValue(const TRect& R, std::size_t Row, std::int32_t Value) {
+    switch (Row) {
+    case lrTop:
+        return MovedTo(R, R.Left, Value);
+    case lrLeft:
+        return MovedTo(R, Value, R.Top);
+    case lrHeight:
+        return {R.Left, R.Top, R.Right, R.Top + Value};
+    default:
+        return {R.Left, R.Top, R.Left + Value, R.Bottom};
+    }
+}
+
+// The sizes a loaded frame may take with the window-manager frame it has now.
+TFrameSizeRange LoadedFrameSizeRange(const TFormFrame& Frame) {
+    const TRect desktop = VirtualDesktop();
+    return FrameSizeRange(
+        {Frame.Width() - Frame.ClientWidth(), Frame.Height() - Frame.ClientHeight()},
+        {desktop.Width(), desktop.Height()});
 }
 
 // Each value is applied by itself: one move or one resize per key.
@@ -113,16 +156,10 @@ void ApplyLayoutValue(TFormFrame& Frame, std::size_t Row, std::int32_t Value) {
         Frame.SetBorderStyle(static_cast<TFormBorderStyle>(Value));
         break;
     case lrTop:
-        Frame.SetTop(Value);
-        break;
     case lrLeft:
-        Frame.SetLeft(Value);
-        break;
     case lrHeight:
-        Frame.SetHeight(Value);
-        break;
     case lrWidth:
-        Frame.SetWidth(Value);
+        Frame.SetNormalBounds(WithPlaceValue(Frame.NormalBounds(), Row, Value));
         break;
     case lrHoleTop:
         hole.SetTop(Value);
@@ -147,12 +184,14 @@ void TFormFrame::LoadLayout(const std::string& FileName) {
         const std::int32_t fallback = LayoutRowDefault(row, LayoutValue(*this, row));
         const std::int32_t read =
             ini.ReadInteger(LayoutRows[row].Section, LayoutRows[row].Ident, fallback);
-        ApplyLayoutValue(*this, row, FitLayoutValue(row, read, fallback));
+        const bool size = row == lrHeight || row == lrWidth;
+        const TFrameSizeRange range = size ? LoadedFrameSizeRange(*this) : TFrameSizeRange{};
+        ApplyLayoutValue(*this, row, FitLayoutValue(row, read, fallback, range));
         if (row == lrWidth) {
-            const TPoint place = FramePositionOnScreens(
-                {Left(), Top(), Left() + Width(), Top() + Height()}, ScreenWorkAreas());
-            if (place != TPoint{Left(), Top()}) {
-                SetBounds(place.X, place.Y, Width(), Height());
+            const TRect frame = NormalBounds();
+            const TPoint place = FramePositionOnScreens(frame, ScreenWorkAreas());
+            if (place != TPoint{frame.Left, frame.Top}) {
+                SetNormalBounds(MovedTo(frame, place.X, place.Y));
             }
         }
     }

@@ -24,6 +24,12 @@ public:
     // window-manager frame included; its client area is what lies inside.
     void SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
                    std::int32_t AHeight) override;
+    // The bounds the window has in the normal state, whole window: for a
+    // maximised or minimised form, the place it goes back to when restored.
+    // Setting them on a normal form is SetBounds; on a maximised or minimised
+    // one that is on the screen, only the place to go back to changes.
+    [[nodiscard]] TRect NormalBounds() const;
+    void SetNormalBounds(const TRect& Value);
     [[nodiscard]] TRect ClientRect() const override;
     [[nodiscard]] std::int32_t ClientWidth() const;
     [[nodiscard]] std::int32_t ClientHeight() const;

@@ -11,4 +11,8 @@ namespace vel {
 // primary screen first; empty when no screen is known.
 [[nodiscard]] std::vector<TRect> ScreenWorkAreas();
 
+// The virtual desktop: the smallest rectangle that holds every screen whole,
+// panels included; empty when no screen is known.
+[[nodiscard]] TRect VirtualDesktop();
+
 } // namespace vel

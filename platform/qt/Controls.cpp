@@ -589,12 +589,19 @@ void TControl::SetParent(TControl* AParent) {
     d->InvalidateShape();
 }
 
-// A form's bounds are those of its whole window, frame included.
+// A form's bounds are those of its whole window, frame included. A form that
+// has no place yet has no frame around it either: its outer corner is its own.
 std::int32_t TControl::Left() const {
-    return d->IsForm ? d->Widget->geometry().x() - FrameMargins(d->Widget).left() : d->Left;
+    if (!d->IsForm) {
+        return d->Left;
+    }
+    return d->Widget->geometry().x() - (d->Placed ? FrameMargins(d->Widget).left() : 0);
 }
 std::int32_t TControl::Top() const {
-    return d->IsForm ? d->Widget->geometry().y() - FrameMargins(d->Widget).top() : d->Top;
+    if (!d->IsForm) {
+        return d->Top;
+    }
+    return d->Widget->geometry().y() - (d->Placed ? FrameMargins(d->Widget).top() : 0);
 }
 std::int32_t TControl::Width() const {
     if (!d->IsForm) {

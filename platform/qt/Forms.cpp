@@ -158,9 +158,14 @@ void FormWidget::resizeEvent(QResizeEvent* Event) {
 void FormWidget::changeEvent(QEvent* Event) {
     if (Event->type() == QEvent::WindowStateChange) {
         const Qt::WindowStates s = windowState();
-        R->WindowState = (s & Qt::WindowMaximized) != 0   ? TWindowState::wsMaximized
-                         : (s & Qt::WindowMinimized) != 0 ? TWindowState::wsMinimized
-                                                          : TWindowState::wsNormal;
+        const TWindowState state = (s & Qt::WindowMaximized) != 0   ? TWindowState::wsMaximized
+                                   : (s & Qt::WindowMinimized) != 0 ? TWindowState::wsMinimized
+                                                                    : TWindowState::wsNormal;
+        if (R->WindowState == TWindowState::wsNormal && state != TWindowState::wsNormal) {
+            // Maximised or minimised by the window manager: where it was is where it goes back to.
+            R->NormalBounds = static_cast<TForm*>(R->Control)->NormalBounds();
+        }
+        R->WindowState = state;
     }
     ControlWidget::changeEvent(Event);
 }
@@ -230,6 +235,24 @@ Qt::WindowStates StatesFor(TWindowState State) {
     }
 }
 
+// The client area grows no larger than the virtual desktop, however the window
+// is resized: the limit is a size hint that the window manager keeps to when
+// the user resizes the window. The borders are not taken off: a maximised
+// window may have fewer of them (openbox drops the side and bottom ones), and a
+// limit made for the normal ones would cut it short.
+void LimitToDesktop(QWidget* W) {
+    if (W->minimumSize() == W->maximumSize()) {
+        return; // a fixed size stays as it is
+    }
+    QRect desktop;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        desktop |= screen->geometry();
+    }
+    if (!desktop.isEmpty()) {
+        W->setMaximumSize(desktop.size());
+    }
+}
+
 // Sets the window flags. A shown window is changed in place: it is neither
 // destroyed nor unmapped nor moved, so it keeps its place, its state and its
 // colour-key shape; Qt's own record of the flags follows. A window not shown
@@ -295,10 +318,30 @@ void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth
         const QRect qtClient = w->geometry();
         w->move(ALeft + m.left() - (qtClient.left() - qtFrame.left()),
                 ATop + m.top() - (qtClient.top() - qtFrame.top()));
+        d->Placed = true;
     }
     const QSize client(std::max(AWidth - dw, 0), std::max(AHeight - dh, 0));
     if (client != w->size()) {
         w->resize(client);
+    }
+}
+
+TRect TForm::NormalBounds() const {
+    if (d->WindowState != TWindowState::wsNormal) {
+        return d->NormalBounds;
+    }
+    const std::int32_t left = Left();
+    const std::int32_t top = Top();
+    return {left, top, left + Width(), top + Height()};
+}
+
+void TForm::SetNormalBounds(const TRect& Value) {
+    if (d->WindowState == TWindowState::wsNormal || !d->Widget->isVisible()) {
+        // A form not on the screen yet is shown from here in whatever state it has.
+        SetBounds(Value.Left, Value.Top, Value.Width(), Value.Height());
+    }
+    if (d->WindowState != TWindowState::wsNormal) {
+        d->NormalBounds = Value;
     }
 }
 
@@ -350,6 +393,8 @@ void TForm::SetVisible(bool Value) {
         static_cast<FormWidget*>(w)->UpdateShape();
         w->setWindowState(StatesFor(d->WindowState));
         ApplyTabOrder(*d);
+        LimitToDesktop(w);
+        d->Placed = true;
         w->show();
         ApplyFlags(*d);
         if (d->ActiveControl != nullptr && d->ActiveControl->Record()->Widget != nullptr) {
@@ -410,6 +455,9 @@ TWindowState TForm::WindowState() const {
 }
 void TForm::SetWindowState(TWindowState Value) {
     if (d->WindowState != Value) {
+        if (d->WindowState == TWindowState::wsNormal) {
+            d->NormalBounds = NormalBounds();
+        }
         d->WindowState = Value;
         if (d->Widget->isVisible()) {
             d->Widget->setWindowState(StatesFor(Value));

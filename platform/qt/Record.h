@@ -56,6 +56,11 @@ struct TWindowRecord {
     bool ShapeApplied = false; // a shape is in force on the window
     bool InModal = false;
     TControl* ActiveControl = nullptr;
+    // The window has a place: it was moved or shown. Until then its outer
+    // position is its own position, with no window-manager frame around it yet.
+    bool Placed = false;
+    // Where a maximised or minimised form goes back to, whole window.
+    TRect NormalBounds;
 
     // Labels, buttons and images.
     bool AutoSize = true;

@@ -26,4 +26,15 @@ std::vector<TRect> ScreenWorkAreas() {
     return areas;
 }
 
+TRect VirtualDesktop() {
+    if (QGuiApplication::instance() == nullptr) {
+        return {};
+    }
+    QRect all;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        all |= screen->geometry();
+    }
+    return {all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};
+}
+
 } // namespace vel

@@ -6,10 +6,12 @@
 #include "platform/IniFiles.h"
 #include "platform/Screens.h"
 #include "platform/TestHooks.h"
+#include "support/Printers.h"
 
 #include <QtTest>
 
 #include <csignal>
+#include <limits>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -183,9 +185,6 @@ private slots:
         QTest::newRow("negative left kept") << int(lrLeft) << -300 << 0 << -300;
         QTest::newRow("left beyond the coordinates") << int(lrLeft) << 2000000000 << 0 << 32767;
         QTest::newRow("top below the coordinates") << int(lrTop) << -2000000000 << 0 << -32768;
-        QTest::newRow("frame width 0") << int(lrWidth) << 0 << 500 << 1;
-        QTest::newRow("frame height -5") << int(lrHeight) << -5 << 500 << 1;
-        QTest::newRow("frame width huge") << int(lrWidth) << 40000 << 500 << 32767;
         QTest::newRow("hole width 5") << int(lrHoleWidth) << 5 << 300 << 6;
         QTest::newRow("hole height 6") << int(lrHoleHeight) << 6 << 300 << 6;
         QTest::newRow("hole height huge") << int(lrHoleHeight) << 2147483647 << 300 << 32767;
@@ -197,7 +196,56 @@ private slots:
         QFETCH(int, value);
         QFETCH(int, fallback);
         QFETCH(int, expected);
-        QCOMPARE(FitLayoutValue(std::size_t(row), value, fallback), expected);
+        QCOMPARE(FitLayoutValue(std::size_t(row), value, fallback, TFrameSizeRange{}), expected);
+    }
+
+    // The frame is loaded no smaller than its window-manager frame around the
+    // smallest client area, and no larger than the virtual desktop.
+    void frameSizes_data() {
+        QTest::addColumn<QPoint>("extents"); // the window manager's borders, both sides summed
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("expected");
+        const QPoint managed(2, 25);
+        const QSize screen(1024, 768);
+        const int lowest = std::numeric_limits<std::int32_t>::min();
+        QTest::newRow("height 25") << managed << screen << int(lrHeight) << 25 << 61;
+        QTest::newRow("height 0") << managed << screen << int(lrHeight) << 0 << 61;
+        QTest::newRow("height lowest") << managed << screen << int(lrHeight) << lowest << 61;
+        QTest::newRow("height 61 kept") << managed << screen << int(lrHeight) << 61 << 61;
+        QTest::newRow("width 2") << managed << screen << int(lrWidth) << 2 << 38;
+        QTest::newRow("width lowest") << managed << screen << int(lrWidth) << lowest << 38;
+        QTest::newRow("width 38 kept") << managed << screen << int(lrWidth) << 38 << 38;
+        QTest::newRow("width 700 kept") << managed << screen << int(lrWidth) << 700 << 700;
+        QTest::newRow("height 32767") << managed << screen << int(lrHeight) << 32767 << 768;
+        QTest::newRow("width 32767") << managed << screen << int(lrWidth) << 32767 << 1024;
+        QTest::newRow("width of the desktop kept")
+            << managed << screen << int(lrWidth) << 1024 << 1024;
+        QTest::newRow("borderless height 10")
+            << QPoint(0, 0) << screen << int(lrHeight) << 10 << 36;
+        QTest::newRow("across two screens")
+            << managed << QSize(3200, 1080) << int(lrWidth) << 3000 << 3000;
+        QTest::newRow("no screen known, huge")
+            << managed << QSize(0, 0) << int(lrWidth) << 40000 << 32767;
+        QTest::newRow("no screen known, small")
+            << managed << QSize(0, 0) << int(lrHeight) << 3 << 61;
+        QTest::newRow("desktop smaller than the smallest frame")
+            << managed << QSize(20, 20) << int(lrHeight) << 400 << 61;
+        QTest::newRow("desktop wider than any window")
+            << managed << QSize(40000, 768) << int(lrWidth) << 40000 << 32767;
+    }
+    void frameSizes() {
+        QFETCH(QPoint, extents);
+        QFETCH(QSize, desktop);
+        QFETCH(int, row);
+        QFETCH(int, value);
+        QFETCH(int, expected);
+        const TFrameSizeRange range =
+            FrameSizeRange({extents.x(), extents.y()}, {desktop.width(), desktop.height()});
+        QCOMPARE(FitLayoutValue(std::size_t(row), value, 500, range), expected);
+        // What the frame has already stays as it is.
+        QCOMPARE(FitLayoutValue(std::size_t(row), value, value, range), value);
     }
 
     void offScreenFrames_data() {
@@ -377,6 +425,35 @@ private slots:
         f.LoadLayout(file("part.vhl").toStdString());
         QCOMPARE(f.Left(), -350);
         QCOMPARE(f.Top(), -50);
+    }
+
+    // A maximised frame saves the place it goes back to when restored, and a
+    // maximised layout loaded over it changes that place and leaves it maximised.
+    void maximisedFrameKeepsItsNormalPlace() {
+        TFormFrame& f = *FormFrame;
+        f.Show();
+        f.SetBounds(100, 80, 500, 400);
+        f.SetWindowState(TWindowState::wsMaximized);
+        QTRY_VERIFY(f.Width() != 500 && f.Height() != 400);
+        f.SaveLayout(file("max.vhl").toStdString());
+        const TIniFile saved(file("max.vhl").toStdString());
+        QCOMPARE(saved.ReadInteger("Window", "WindowState", -1), 2);
+        QCOMPARE(saved.ReadInteger("Position", "Top", -1), 80);
+        QCOMPARE(saved.ReadInteger("Position", "Left", -1), 100);
+        QCOMPARE(saved.ReadInteger("Position", "Height", -1), 400);
+        QCOMPARE(saved.ReadInteger("Position", "Width", -1), 500);
+
+        const TRect maximised{f.Left(), f.Top(), f.Left() + f.Width(), f.Top() + f.Height()};
+        WriteAll(file("other.vhl"),
+                 "[Window]\nWindowState=2\n[Position]\nTop=10\nLeft=20\nHeight=300\nWidth=350\n");
+        f.LoadLayout(file("other.vhl").toStdString());
+        QCOMPARE(f.WindowState(), TWindowState::wsMaximized);
+        QCOMPARE(f.NormalBounds(), (TRect{20, 10, 370, 310}));
+        QCOMPARE((TRect{f.Left(), f.Top(), f.Left() + f.Width(), f.Top() + f.Height()}), maximised);
+        // A missing key keeps the normal place's value, which is what is saved.
+        WriteAll(file("left.vhl"), "[Window]\nWindowState=2\n[Position]\nLeft=40\n");
+        f.LoadLayout(file("left.vhl").toStdString());
+        QCOMPARE(f.NormalBounds(), (TRect{40, 10, 390, 310}));
     }
 
     void saveKeepsOtherLines() {

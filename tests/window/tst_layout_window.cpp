@@ -35,6 +35,28 @@ std::string Settings(const Rect& Outer, const Rect& Hole, int BorderStyle = 2, i
            "\n[Cfg]\nFileName1=/layouts/wide.vhl\nCount=1\n";
 }
 
+// The value of Key in Section of an INI text, when it is there.
+std::optional<int> IniValue(const std::string& Text, const std::string& Section,
+                            const std::string& Key) {
+    std::istringstream lines(Text);
+    std::string line;
+    bool inSection = false;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("[")) {
+            inSection = line == "[" + Section + "]";
+        } else if (inSection && line.starts_with(Key + "=")) {
+            return std::stoi(line.substr(Key.size() + 1));
+        }
+    }
+    return std::nullopt;
+}
+
+// A settings file with only the keys given, section by section.
+std::string Layout(const std::string& Window, const std::string& Position,
+                   const std::string& Hole = "Top=20\nLeft=20\nHeight=6\nWidth=6\n") {
+    return "[Window]\n" + Window + "[Position]\n" + Position + "[PanelHole]\n" + Hole;
+}
+
 } // namespace
 
 class TestLayoutWindow : public QObject {
@@ -145,6 +167,172 @@ private slots:
         // Every value as it was on screen, every other line as it was.
         QCOMPARE(QString::fromStdString(ReadFile(program.SettingsPath())),
                  QString::fromStdString(Settings(expected, holeRect, border, formStyle)));
+    }
+
+    // The window manager's borders around the frame: left + right, top + bottom.
+    Point Extents(XWindow Frame) const {
+        const std::vector<long> e = Server->Cardinals(Frame, "_NET_FRAME_EXTENTS");
+        return e.size() == 4 ? Point{int(e[0] + e[1]), int(e[2] + e[3])} : Point{};
+    }
+
+    // A saved size too small to show anything still gives a frame on the
+    // screen, with a client area that holds the smallest hole and a band
+    // around it; that size is saved, so the next start shows it too.
+    void smallSizesComeUpVisible_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("lowHeight"); // the height is raised to the smallest
+        QTest::addColumn<bool>("lowWidth");
+        QTest::newRow("height 25") << 25 << 500 << true << false;
+        QTest::newRow("width 2") << 400 << 2 << false << true;
+        QTest::newRow("both 0") << 0 << 0 << true << true;
+        QTest::newRow("both the lowest integer")
+            << int(-2147483648LL) << int(-2147483648LL) << true << true;
+    }
+    void smallSizesComeUpVisible() {
+        QFETCH(int, height);
+        QFETCH(int, width);
+        QFETCH(bool, lowHeight);
+        QFETCH(bool, lowWidth);
+        Server->MovePointer(10000, 10000);
+        VelframeOptions options;
+        options.Settings = Layout("", "Top=100\nLeft=150\nHeight=" + std::to_string(height) +
+                                          "\nWidth=" + std::to_string(width) + "\n");
+        Velframe program(VELFRAME_BINARY, Server.get(), options);
+        const XWindow frame = program.WaitForFrame();
+        QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+        const Point extents = Extents(frame);
+        const int smallest = 36; // the smallest hole, 6, with a 15-pixel band each side
+        const Rect expected{150, 100, lowWidth ? smallest + extents.X : width,
+                            lowHeight ? smallest + extents.Y : height};
+        QVERIFY2(WaitFor([&] { return Outer(frame) == expected; }),
+                 ("frame at " + ToString(Outer(frame).value_or(Rect{})) + ", expected " +
+                  ToString(expected))
+                     .c_str());
+        // Every pixel of the client area is the frame's black (the 6-pixel hole is all strip).
+        const Rect client = *Server->Geometry(frame);
+        QVERIFY(client.W >= smallest && client.H >= smallest);
+        const Rect corner{client.X, client.Y, smallest, smallest};
+        QVERIFY2(WaitFor([&] {
+                     const Image image = Server->Grab(corner);
+                     return std::all_of(image.Pixels.begin(), image.Pixels.end(),
+                                        [](Rgb p) { return p == Black; });
+                 }),
+                 "the frame is not drawn");
+        Server->SendDeleteWindow(frame);
+        QCOMPARE(program.WaitExit().value_or(-1), 0);
+        const std::string saved = ReadFile(program.SettingsPath());
+        QCOMPARE(IniValue(saved, "Position", "Height").value_or(-1), expected.H);
+        QCOMPARE(IniValue(saved, "Position", "Width").value_or(-1), expected.W);
+    }
+
+    // A saved size far beyond the screen gives a frame the size of the desktop,
+    // and that is what is saved.
+    void hugeSizeIsTheDesktop() {
+        Server->MovePointer(10000, 10000);
+        VelframeOptions options;
+        options.Settings = Layout("", "Top=0\nLeft=0\nHeight=32767\nWidth=32767\n",
+                                  "Top=100\nLeft=100\nHeight=300\nWidth=400\n");
+        Velframe program(VELFRAME_BINARY, Server.get(), options);
+        const XWindow frame = program.WaitForFrame();
+        QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+        const Rect desktop{0, 0, Server->Width(), Server->Height()};
+        QVERIFY2(WaitFor([&] { return Outer(frame) == desktop; }),
+                 ("frame at " + ToString(Outer(frame).value_or(Rect{}))).c_str());
+        Server->SendDeleteWindow(frame);
+        QCOMPARE(program.WaitExit().value_or(-1), 0);
+        const std::string saved = ReadFile(program.SettingsPath());
+        QCOMPARE(IniValue(saved, "Position", "Height").value_or(-1), desktop.H);
+        QCOMPARE(IniValue(saved, "Position", "Width").value_or(-1), desktop.W);
+    }
+
+    // The frame asks the window manager never to make its client area larger
+    // than the desktop, so a resize by hand or by request stops there, even
+    // for a frame that reaches past the screen.
+    void resizeStopsAtTheDesktop() {
+        Server->MovePointer(10000, 10000);
+        VelframeOptions options;
+        options.Settings = Layout("", "Top=-300\nLeft=-400\nHeight=600\nWidth=800\n",
+                                  "Top=320\nLeft=420\nHeight=100\nWidth=100\n");
+        Velframe program(VELFRAME_BINARY, Server.get(), options);
+        const XWindow frame = program.WaitForFrame();
+        QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+        QVERIFY(WaitFor([&] { return Outer(frame) == Rect{-400, -300, 800, 600}; }));
+        const std::optional<Point> limit = Server->MaxSizeHint(frame);
+        QVERIFY2(limit.has_value(), "no largest size asked for");
+        QCOMPARE(limit->X, Server->Width());
+        QCOMPARE(limit->Y, Server->Height());
+        const Rect before = *Server->Geometry(frame);
+        Server->RequestResize(frame, 5000, 4000);
+        const Rect desktopSized{before.X, before.Y, Server->Width(), Server->Height()};
+        QVERIFY2(WaitFor([&] { return Server->Geometry(frame) == desktopSized; }),
+                 ("resized to " + ToString(Server->Geometry(frame).value_or(Rect{}))).c_str());
+        Server->SendDeleteWindow(frame);
+        QCOMPARE(program.WaitExit().value_or(-1), 0);
+    }
+
+    // A frame that comes up maximised saves the place it goes back to when it
+    // is restored, the same on every run, whenever the window manager's
+    // answers come in.
+    void maximisedFrameSavesItsNormalPlace() {
+        const std::string settings =
+            Layout("WindowState=2\n", "Top=200\nLeft=300\nHeight=400\nWidth=500\n",
+                   "Top=20\nLeft=30\nHeight=100\nWidth=200\n");
+        std::vector<std::string> saved;
+        for (int run = 0; run < 5; ++run) {
+            Server->MovePointer(10000, 10000);
+            VelframeOptions options;
+            options.Settings = settings;
+            Velframe program(VELFRAME_BINARY, Server.get(), options);
+            const XWindow frame = program.WaitForFrame();
+            QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+            QVERIFY2(WaitFor([&] {
+                         const std::optional<Rect> r = Outer(frame);
+                         return Server->HasAtom(frame, "_NET_WM_STATE",
+                                                "_NET_WM_STATE_MAXIMIZED_VERT") &&
+                                r == Rect{0, 0, Server->Width(), Server->Height()};
+                     }),
+                     "not maximised");
+            Server->SendDeleteWindow(frame);
+            QCOMPARE(program.WaitExit().value_or(-1), 0);
+            saved.push_back(ReadFile(program.SettingsPath()));
+        }
+        for (const std::string& text : saved) {
+            QCOMPARE(QString::fromStdString(text), QString::fromStdString(saved.front()));
+        }
+        QCOMPARE(IniValue(saved.front(), "Window", "WindowState").value_or(-1), 2);
+        QCOMPARE(IniValue(saved.front(), "Position", "Top").value_or(-1), 200);
+        QCOMPARE(IniValue(saved.front(), "Position", "Left").value_or(-1), 300);
+        QCOMPARE(IniValue(saved.front(), "Position", "Height").value_or(-1), 400);
+        QCOMPARE(IniValue(saved.front(), "Position", "Width").value_or(-1), 500);
+    }
+
+    // A Left without a usable Top: the frame's outer corner goes to that left
+    // edge and the top the frame had, with its title bar on the screen; what
+    // is saved is where the frame was.
+    void missingTopKeepsTheTitleBarOnScreen_data() {
+        QTest::addColumn<QByteArray>("top"); // the Top line, if any
+        QTest::newRow("no Top") << QByteArray();
+        QTest::newRow("Top not a number") << QByteArray("Top=abc\n");
+    }
+    void missingTopKeepsTheTitleBarOnScreen() {
+        QFETCH(QByteArray, top);
+        Server->MovePointer(10000, 10000);
+        VelframeOptions options;
+        options.Settings = Layout("", top.toStdString() + "Left=300\nHeight=400\nWidth=500\n",
+                                  "Top=50\nLeft=50\nHeight=200\nWidth=200\n");
+        Velframe program(VELFRAME_BINARY, Server.get(), options);
+        const XWindow frame = program.WaitForFrame();
+        QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+        QVERIFY2(WaitFor([&] {
+                     return Outer(frame) == Rect{300, 0, 500, 400};
+                 }),
+                 ("frame at " + ToString(Outer(frame).value_or(Rect{}))).c_str());
+        Server->SendDeleteWindow(frame);
+        QCOMPARE(program.WaitExit().value_or(-1), 0);
+        const std::string saved = ReadFile(program.SettingsPath());
+        QCOMPARE(IniValue(saved, "Position", "Top").value_or(-1), 0);
+        QCOMPARE(IniValue(saved, "Position", "Left").value_or(-1), 300);
     }
 
     // A layout that puts the frame on top changes the window's flags before it

@@ -516,6 +516,20 @@ std::vector<long> XServer::Cardinals(Window W, const char* Property) const {
     return v.Longs;
 }
 
+void XServer::RequestResize(Window W, int Width, int Height) const {
+    XResizeWindow(FDisplay, W, static_cast<unsigned>(Width), static_cast<unsigned>(Height));
+    Sync();
+}
+
+std::optional<Point> XServer::MaxSizeHint(Window W) const {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(FDisplay, W, &hints, &supplied) == 0 || (hints.flags & PMaxSize) == 0) {
+        return std::nullopt;
+    }
+    return Point{hints.max_width, hints.max_height};
+}
+
 void XServer::SendDeleteWindow(Window W) const {
     XEvent e{};
     e.xclient.type = ClientMessage;

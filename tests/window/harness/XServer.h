@@ -170,6 +170,11 @@ public:
     [[nodiscard]] std::vector<long> Cardinals(XWindow W, const char* Property) const;
     // Asks the window to close, as a window manager's close box does.
     void SendDeleteWindow(XWindow W) const;
+    // Asks for the window to be resized, as a tool or the user's own request
+    // through another program would; the window manager decides.
+    void RequestResize(XWindow W, int Width, int Height) const;
+    // The largest size the window asks to be given (WM_NORMAL_HINTS), if any.
+    [[nodiscard]] std::optional<Point> MaxSizeHint(XWindow W) const;
 
 private:
     void StartXvfb();
