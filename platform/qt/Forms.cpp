@@ -7,6 +7,7 @@
 #include "platform/qt/Session.h"
 #include "platform/qt/Widgets.h"
 #include "platform/qt/X11.h"
+#include "platform/qt/wayland/Wayland.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -253,6 +254,7 @@ void ApplyFlags(TWindowRecord& R) {
 TForm::TForm(TComponent* AOwner) : TControl(AOwner, Kind::Form) {
     d->Visible = false;
     d->Widget = new FormWidget(d.get());
+    PrepareWaylandForm(d->Widget);
     d->Widget->setAttribute(Qt::WA_QuitOnClose, false);
     d->Widget->resize(0, 0);
 }
