@@ -8,10 +8,11 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libxcb1-dev libxcb-shape0-dev libx11-dev libxext-dev libxtst-dev
     fonts-ipafont-gothic fonts-dejavu-core
-    xdg-utils
+    xdg-utils qt6-wayland
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
-    packages+=(xvfb openbox x11-xserver-utils clang libclang-rt-14-dev imagemagick desktop-file-utils appstream)
+    packages+=(xvfb openbox x11-xserver-utils clang libclang-rt-14-dev imagemagick desktop-file-utils appstream
+               weston mutter dbus-x11 mpv)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(valgrind) # instruction counts of a drag step

@@ -3,8 +3,8 @@
 #include "platform/TestHooks.h"
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/Widgets.h"
-#include "platform/qt/wayland/Wayland.h"
 #include "platform/qt/X11.h"
+#include "platform/qt/wayland/Wayland.h"
 
 #include <QGuiApplication>
 #include <QWindow>
