@@ -240,7 +240,9 @@ void ApplyFlags(TWindowRecord& R) {
     }
     w->overrideWindowFlags(flags);
     // Rewrites the decoration hints and the window type on the existing window.
+    const QMargins decorations = w->windowHandle()->frameMargins();
     w->windowHandle()->setFlags(flags);
+    KeepMaximisedSizeOnWayland(w, decorations);
     const bool nowAbove = (flags & Qt::WindowStaysOnTopHint) != 0;
     if (above != nowAbove && w->isVisible()) {
         // The window manager owns the state of a mapped window: ask it.

@@ -99,14 +99,14 @@ std::optional<Rect> BlackArea(const Image& Screen) {
     return area;
 }
 
-std::optional<SeenFrame> FindFrame(const XServer& Server) {
+std::optional<SeenFrame> FindFrame(const XServer& Server, Rgb Beneath = Pattern) {
     const Image screen = Server.Grab({0, 0, Server.Width(), Server.Height()});
     const auto client = BlackArea(screen);
     if (!client || client->W < 100 || client->H < 100) {
         return std::nullopt;
     }
     const auto interior =
-        BoundsOf(screen, *client, [](int, int, Rgb C) { return Near(C, Pattern); });
+        BoundsOf(screen, *client, [&](int, int, Rgb C) { return Near(C, Beneath); });
     if (!interior) {
         return std::nullopt;
     }
@@ -193,6 +193,31 @@ std::string SectionOf(const std::string& Text, const std::string& Name) {
     const std::size_t start = Text.find('\n', header);
     const std::size_t end = Text.find("\n[", start);
     return Text.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+}
+
+// Weston's desktop, as its configuration in the harness paints it.
+constexpr Rgb WestonDesktop = 0x2E8B57;
+
+int LightPixels(const XServer& Server) {
+    return CountOf(Server.Grab({0, 0, Server.Width(), Server.Height()}), Light);
+}
+
+// Items of the popup menu as the keyboard reaches them (separators skipped).
+enum MenuItem { OrderTop = 2, FullScreen = 3, NormalScreen = 4, BorderLess = 5, Exit = 8 };
+
+// Opens the menu with a right-click at At and chooses an item by keyboard.
+bool Choose(XServer& Server, Point At, MenuItem Item) {
+    const int before = LightPixels(Server);
+    Server.Click(At.X, At.Y, RightButton);
+    if (!WaitFor([&] { return LightPixels(Server) > before + 2000; })) {
+        return false;
+    }
+    for (int i = 0; i < Item; ++i) {
+        Server.Key("Down");
+    }
+    Server.Key("Return");
+    // A point inside the menu, which opens beside the pointer, shows the frame again.
+    return WaitFor([&] { return !Light(Server.PixelAt(At.X + 70, At.Y + 65)); });
 }
 
 } // namespace
@@ -320,6 +345,44 @@ private slots:
         // The size is applied and comes back unchanged.
         QVERIFY2(position.find("\nWidth=600\n") != std::string::npos, settings.c_str());
         QVERIFY2(position.find("\nHeight=450\n") != std::string::npos, settings.c_str());
+    }
+
+    // The mode commands on weston, which draws no decorations: the frame stays
+    // a running, see-through client through full screen, normal frame (Qt's
+    // decorations around a maximised window) and borderless; stay on top
+    // brings the information box, and the exit ends the program.
+    void modesOnWeston() {
+        XServer server;
+        NestedCompositor compositor(server, CompositorKind::Weston);
+        QVERIFY2(compositor.Ready(), compositor.Output().c_str());
+        Velframe program(VELFRAME_BINARY, nullptr,
+                         {.Settings = std::nullopt, .Variables = compositor.ClientVariables()});
+        std::optional<SeenFrame> frame;
+        const auto shown = [&](bool WholeScreen) {
+            return WaitFor([&] {
+                frame = FindFrame(server, WestonDesktop);
+                const bool whole =
+                    frame && frame->Client == Rect{0, 0, server.Width(), server.Height()};
+                return frame && frame->Interior.W > 100 && whole == WholeScreen;
+            });
+        };
+        QVERIFY2(shown(false), program.Output().c_str());
+
+        const int before = LightPixels(server);
+        QVERIFY(Choose(server, {frame->Client.X + 3, frame->Client.Y + 3}, OrderTop));
+        QVERIFY2(WaitFor([&] { return LightPixels(server) > before + 20000; }),
+                 "no information box");
+        server.Key("Return");
+        QVERIFY(WaitFor([&] { return LightPixels(server) < before + 2000; }));
+
+        QVERIFY(Choose(server, {frame->Client.X + 3, frame->Client.Y + 3}, FullScreen));
+        QVERIFY2(shown(true), program.Output().c_str());
+        QVERIFY(Choose(server, {3, 3}, NormalScreen));
+        QVERIFY2(shown(false), program.Output().c_str());
+        QVERIFY(Choose(server, {frame->Client.X + 3, frame->Client.Y + 3}, BorderLess));
+        QVERIFY2(shown(true), program.Output().c_str());
+        QVERIFY(Choose(server, {3, 3}, Exit));
+        QCOMPARE(program.WaitExit(), std::optional<int>(0));
     }
 };
 

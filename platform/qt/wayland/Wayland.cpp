@@ -46,6 +46,22 @@ void SetWaylandInputRegion(QWidget* Window, const QRegion* Region) {
     window->setMask(input);
 }
 
+void KeepMaximisedSizeOnWayland(QWidget* Window, QMargins Before) {
+    if (!OnWayland() || Window->windowHandle() == nullptr ||
+        (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) {
+        return;
+    }
+    const QMargins after = Window->windowHandle()->frameMargins();
+    if (after == Before) {
+        return;
+    }
+    // A window whose size with decorations differs from the one the
+    // compositor set for the maximised state is a protocol error.
+    Window->resize(Window->width() + Before.left() + Before.right() - after.left() - after.right(),
+                   Window->height() + Before.top() + Before.bottom() - after.top() -
+                       after.bottom());
+}
+
 namespace {
 
 bool KeyDrawnTransparent(const TWindowRecord& Control, TColor Color) {

@@ -33,6 +33,11 @@ void PrepareWaylandForm(QWidget* Form);
 // coordinates; null gives the whole window the pointer again.
 void SetWaylandInputRegion(QWidget* Window, const QRegion* Region);
 
+// After the decorations that Qt draws on Wayland came or went (they were
+// Before): a maximised window keeps the size the compositor gave it, which
+// holds the decorations, so its client area takes up the difference.
+void KeepMaximisedSizeOnWayland(QWidget* Window, QMargins Before);
+
 // Fills Area in Color; a colour-keyed form on Wayland gets fully transparent
 // pixels where the colour is its key.
 void FillKeyed(QPainter& Painter, const QRect& Area, const TWindowRecord& Control, TColor Color);
