@@ -241,8 +241,12 @@ void ApplyFlags(TWindowRecord& R) {
     w->overrideWindowFlags(flags);
     // Rewrites the decoration hints and the window type on the existing window.
     const QMargins decorations = w->windowHandle()->frameMargins();
+    // Nothing is painted (and so sent to a Wayland compositor) between the
+    // new decorations and the size that goes with them.
+    w->setUpdatesEnabled(false);
     w->windowHandle()->setFlags(flags);
     KeepMaximisedSizeOnWayland(w, decorations);
+    w->setUpdatesEnabled(true);
     const bool nowAbove = (flags & Qt::WindowStaysOnTopHint) != 0;
     if (above != nowAbove && w->isVisible()) {
         // The window manager owns the state of a mapped window: ask it.

@@ -99,14 +99,14 @@ std::optional<Rect> BlackArea(const Image& Screen) {
     return area;
 }
 
-std::optional<SeenFrame> FindFrame(const XServer& Server, Rgb Beneath = Pattern) {
+std::optional<SeenFrame> FindFrame(const XServer& Server) {
     const Image screen = Server.Grab({0, 0, Server.Width(), Server.Height()});
     const auto client = BlackArea(screen);
     if (!client || client->W < 100 || client->H < 100) {
         return std::nullopt;
     }
     const auto interior =
-        BoundsOf(screen, *client, [&](int, int, Rgb C) { return Near(C, Beneath); });
+        BoundsOf(screen, *client, [](int, int, Rgb C) { return Near(C, Pattern); });
     if (!interior) {
         return std::nullopt;
     }
@@ -194,9 +194,6 @@ std::string SectionOf(const std::string& Text, const std::string& Name) {
     const std::size_t end = Text.find("\n[", start);
     return Text.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
 }
-
-// Weston's desktop, as its configuration in the harness paints it.
-constexpr Rgb WestonDesktop = 0x2E8B57;
 
 int LightPixels(const XServer& Server) {
     return CountOf(Server.Grab({0, 0, Server.Width(), Server.Height()}), Light);
@@ -347,20 +344,28 @@ private slots:
         QVERIFY2(position.find("\nHeight=450\n") != std::string::npos, settings.c_str());
     }
 
-    // The mode commands on weston, which draws no decorations: the frame stays
-    // a running, see-through client through full screen, normal frame (Qt's
-    // decorations around a maximised window) and borderless; stay on top
-    // brings the information box, and the exit ends the program.
-    void modesOnWeston() {
+    // The mode commands, on compositors that draw no decorations: the frame
+    // stays a running, see-through client through full screen, normal frame
+    // (Qt's decorations around a maximised window) and borderless; stay on
+    // top brings the information box, and the exit ends the program.
+    void modes_data() { frameOnCompositor_data(); }
+
+    void modes() {
+        QFETCH(CompositorKind, kind);
         XServer server;
-        NestedCompositor compositor(server, CompositorKind::Weston);
+        NestedCompositor compositor(server, kind);
         QVERIFY2(compositor.Ready(), compositor.Output().c_str());
+        Player player(compositor, compositor.RuntimeFolder());
+        QVERIFY2(WaitFor([&] {
+                     return Near(server.PixelAt(server.Width() / 2, server.Height() / 2), Pattern);
+                 }),
+                 "mpv shows no picture");
         Velframe program(VELFRAME_BINARY, nullptr,
                          {.Settings = std::nullopt, .Variables = compositor.ClientVariables()});
         std::optional<SeenFrame> frame;
         const auto shown = [&](bool WholeScreen) {
             return WaitFor([&] {
-                frame = FindFrame(server, WestonDesktop);
+                frame = FindFrame(server);
                 const bool whole =
                     frame && frame->Client == Rect{0, 0, server.Width(), server.Height()};
                 return frame && frame->Interior.W > 100 && whole == WholeScreen;

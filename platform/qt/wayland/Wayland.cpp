@@ -47,16 +47,17 @@ void SetWaylandInputRegion(QWidget* Window, const QRegion* Region) {
 }
 
 void KeepMaximisedSizeOnWayland(QWidget* Window, QMargins Before) {
-    if (!OnWayland() || Window->windowHandle() == nullptr ||
-        (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) {
+    // Whatever state Qt reports now: the compositor's word on a maximised
+    // state may still be on its way.
+    if (!OnWayland() || Window->windowHandle() == nullptr) {
         return;
     }
     const QMargins after = Window->windowHandle()->frameMargins();
     if (after == Before) {
         return;
     }
-    // A window whose size with decorations differs from the one the
-    // compositor set for the maximised state is a protocol error.
+    // A maximised window whose size with decorations differs from the one
+    // the compositor set is a protocol error; any other keeps its outer size.
     Window->resize(Window->width() + Before.left() + Before.right() - after.left() - after.right(),
                    Window->height() + Before.top() + Before.bottom() - after.top() -
                        after.bottom());

@@ -34,8 +34,9 @@ void PrepareWaylandForm(QWidget* Form);
 void SetWaylandInputRegion(QWidget* Window, const QRegion* Region);
 
 // After the decorations that Qt draws on Wayland came or went (they were
-// Before): a maximised window keeps the size the compositor gave it, which
-// holds the decorations, so its client area takes up the difference.
+// Before): the window keeps its size with decorations, which for a maximised
+// window is the size the compositor gave it, so its client area takes up the
+// difference.
 void KeepMaximisedSizeOnWayland(QWidget* Window, QMargins Before);
 
 // Fills Area in Color; a colour-keyed form on Wayland gets fully transparent
