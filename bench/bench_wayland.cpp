@@ -94,6 +94,11 @@ struct Figures {
 bool RunOnce(XServer& Server, const std::vector<std::pair<std::string, std::string>>& Variables,
              bool Wayland, int Changes, Figures& Out) {
     Server.MovePointer(Server.Width() - 1, Server.Height() - 1);
+    // The last run's frame gone from the screen first.
+    if (!WaitFor([&] { return !FindHole(Server); })) {
+        std::fprintf(stderr, "the last frame stays on the screen\n");
+        return false;
+    }
     VelframeOptions options;
     options.Variables = Variables;
     Velframe program(VELFRAME_BINARY, Wayland ? nullptr : &Server, options);
@@ -104,15 +109,42 @@ bool RunOnce(XServer& Server, const std::vector<std::pair<std::string, std::stri
         return false;
     }
     Out.StartMs.push_back(Ms(*shown - program.Proc().Started()));
+    // The first picture may still move (a window manager placing it): the
+    // hole is taken once two looks a little apart agree.
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::optional<Rect> again = FindHole(Server);
+        if (again && *again == *hole) {
+            break;
+        }
+        hole = again ? again : hole;
+    }
     const Point strip{hole->X + hole->W / 2, hole->Y - 13};
     const Point probe{hole->X - 3, hole->Y + hole->H / 2}; // the left strip
     const Point away{hole->X + hole->W / 2, hole->Y + hole->H / 2};
+    // Until the program takes the pointer (a new Wayland window may miss the
+    // first motions), the pointer goes onto the strip and off it again; not timed.
+    bool ready = false;
+    for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
+        Server.MovePointer(hole->X - 20, hole->Y + hole->H / 2);
+        Server.MovePointer(strip.X, strip.Y);
+        ready = WaitFor([&] { return Server.PixelAt(probe.X, probe.Y) == Navy; },
+                        std::chrono::milliseconds(1000));
+    }
+    Server.MovePointer(away.X, away.Y);
+    if (!ready || !WaitFor([&] { return Server.PixelAt(probe.X, probe.Y) == Black; })) {
+        std::fprintf(stderr, "the frame never took the pointer (%s, hole %s, probe %06X)\n",
+                     Wayland ? "weston" : "X11", ToString(*hole).c_str(),
+                     static_cast<unsigned>(Server.PixelAt(probe.X, probe.Y)));
+        return false;
+    }
     for (int i = 0; i < Changes; ++i) {
         auto start = Clock::now();
         Server.MovePointer(strip.X, strip.Y);
         const auto on = SeenWhen([&] { return Server.PixelAt(probe.X, probe.Y) == Navy; });
         if (!on) {
-            std::fprintf(stderr, "no adjusting look\n");
+            std::fprintf(stderr, "no adjusting look (%s, hole %s)\n", Wayland ? "weston" : "X11",
+                         ToString(*hole).c_str());
             return false;
         }
         Out.LookOnMs.push_back(Ms(*on - start));
