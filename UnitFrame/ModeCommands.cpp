@@ -3,6 +3,7 @@
 
 #include "ProgramSettings.h"
 #include "platform/Shell.h"
+#include "platform/WindowSystem.h"
 
 namespace vel {
 
@@ -33,6 +34,8 @@ void TFormFrame::ActionOrderTopExecute(TObject* /*Sender*/) {
         FormFrame->SetFormStyle(TFormStyle::fsStayOnTop);
         PPM_OrderTop->Checked = true;
     }
+    // Where only the desktop can keep a window on top, the user learns how.
+    TellHowToStayOnTop();
 }
 
 void TFormFrame::PPM_URLClick(TObject* /*Sender*/) {

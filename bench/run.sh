@@ -7,7 +7,7 @@
 # to a moving picture.
 # Figures only: nothing here passes or fails on a timing.
 # Usage: bench/run.sh [startup] [colorkey] [idle] [version] [layout] [drag]
-#                     [drag-instructions] [fit]  (all of them by default)
+#                     [drag-instructions] [fit] [wayland]  (all of them by default)
 # drag takes about ten minutes, drag-instructions (under callgrind) about five.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +15,7 @@ bash scripts/install-deps.sh --bench
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELFRAME_SANITIZE=OFF \
       -DVELFRAME_TESTS=OFF -DVELFRAME_BENCH=ON >/dev/null
 cmake --build build/bench --target velframe minimal_qt bench_startup bench_colorkey bench_idle \
-      bench_version layout_bench drag_bench fit_bench
+      bench_version layout_bench drag_bench fit_bench bench_wayland
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -71,7 +71,7 @@ drag_instructions() {
 }
 
 benches=("$@")
-[[ ${#benches[@]} -eq 0 ]] && benches=(startup colorkey idle version layout drag drag-instructions fit)
+[[ ${#benches[@]} -eq 0 ]] && benches=(startup colorkey idle version layout drag drag-instructions fit wayland)
 echo "VelFrame benchmarks ($(nproc) cores, Release, Xvfb 7680x4320x24, no window manager)"
 for bench in "${benches[@]}"; do
     echo
@@ -84,8 +84,9 @@ for bench in "${benches[@]}"; do
         drag) build/bench/bench/drag_bench ;; # starts its own Xvfb
         fit) build/bench/bench/fit_bench "${FIT_RUNS:-5}" ;; # starts its own Xvfb
         drag-instructions) drag_instructions ;;
+        wayland) build/bench/bench/bench_wayland "${WAYLAND_RUNS:-7}" ;; # its own Xvfbs and weston
         *) echo "unknown benchmark: $bench" \
-                "(startup, colorkey, idle, version, layout, drag, drag-instructions, fit)" >&2
+                "(startup, colorkey, idle, version, layout, drag, drag-instructions, fit, wayland)" >&2
            exit 1 ;;
     esac
 done

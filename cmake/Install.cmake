@@ -51,5 +51,5 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELFRAME_WEB_PAGE_ADDRESS}")
 # The Qt 6 and X libraries come from dpkg-shlibdeps; the Japanese font the
 # program's texts are drawn with does not show up there.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-wayland")
 include(CPack)

@@ -8,12 +8,13 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libxcb1-dev libxcb-shape0-dev libx11-dev libxext-dev libxtst-dev libxrender-dev
     fonts-ipafont-gothic fonts-dejavu-core
-    xdg-utils
+    xdg-utils qt6-wayland
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
     packages+=(xvfb openbox x11-xserver-utils clang libclang-rt-14-dev imagemagick desktop-file-utils appstream
                libxml2-utils picom # the configure test validates XML; the compositor test runs picom
-               mpv ffmpeg) # the fit test plays a generated pattern
+               weston mutter dbus-x11 # the Wayland tests run them nested in Xvfb
+               mpv ffmpeg) # the fit and Wayland tests play generated patterns
 fi
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(valgrind) # instruction counts of a drag step

@@ -2,6 +2,7 @@
 
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/Widgets.h"
+#include "platform/qt/wayland/Wayland.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -311,12 +312,12 @@ bool BackgroundUnseen(const TWindowRecord& R) {
 void ControlWidget::paintEvent(QPaintEvent* /*Event*/) {
     QPainter p(this);
     if (!BackgroundUnseen(*R)) {
-        p.fillRect(rect(), ToQColor(R->Color));
+        FillKeyed(p, rect(), *R, R->Color);
     }
     if (!R->IsForm && !R->Caption.empty()) {
         const CaptionMask& mask = CaptionMaskFor(R->Caption, R->Font);
         p.setClipRegion(mask.Glyphs.translated(CaptionOrigin(width(), height(), mask.Box)));
-        p.fillRect(rect(), ToQColor(R->Font.Color()));
+        FillKeyed(p, rect(), *R, R->Font.Color());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/qt/Session.h"
 #include "platform/qt/Widgets.h"
 #include "platform/qt/X11.h"
+#include "platform/qt/wayland/Wayland.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -283,7 +284,13 @@ void ApplyFlags(TWindowRecord& R) {
     }
     w->overrideWindowFlags(flags);
     // Rewrites the decoration hints and the window type on the existing window.
+    const QMargins decorations = w->windowHandle()->frameMargins();
+    // Nothing is painted (and so sent to a Wayland compositor) between the
+    // new decorations and the size that goes with them.
+    w->setUpdatesEnabled(false);
     w->windowHandle()->setFlags(flags);
+    KeepMaximisedSizeOnWayland(w, decorations);
+    w->setUpdatesEnabled(true);
     const bool nowAbove = (flags & Qt::WindowStaysOnTopHint) != 0;
     if (above != nowAbove && w->isVisible()) {
         // The window manager owns the state of a mapped window: ask it.
@@ -297,6 +304,7 @@ void ApplyFlags(TWindowRecord& R) {
 TForm::TForm(TComponent* AOwner) : TControl(AOwner, Kind::Form) {
     d->Visible = false;
     d->Widget = new FormWidget(d.get());
+    PrepareWaylandForm(d->Widget);
     d->Widget->setAttribute(Qt::WA_QuitOnClose, false);
     d->Widget->resize(0, 0);
 }

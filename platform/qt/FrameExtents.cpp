@@ -1,6 +1,7 @@
 // The window manager's frame around a form's window: title bar and borders.
 #include "platform/qt/Widgets.h"
 #include "platform/qt/X11.h"
+#include "platform/qt/wayland/Wayland.h"
 
 #include <QGuiApplication>
 
@@ -52,6 +53,13 @@ bool WindowManagerSupports(xcb_connection_t* C, xcb_window_t Root, const char* N
 } // namespace
 
 QMargins FrameMargins(const QWidget* Window) {
+    if (OnWayland()) {
+        // The decorations Qt draws on Wayland come only with the window's first
+        // configuration, after the layout has set its bounds, and the window's
+        // place is never known: the form's bounds are those of its client area,
+        // so that a layout comes back from the file as it went in.
+        return {};
+    }
     if ((Window->windowFlags() & Qt::FramelessWindowHint) != 0) {
         // None, whatever the window manager or Qt still say from before it lost its frame.
         return {};

@@ -1,9 +1,7 @@
 #include "platform/qt/Session.h"
 
-#include "platform/Dialogs.h"
-
-#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 
 #include <cstdio>
@@ -20,11 +18,12 @@ namespace vel {
 
 namespace {
 
-const char* const NoX11OnWayland =
-    "Vel 動画フレーム needs the X11 window system: on Wayland it cannot place its "
-    "window, keep it on top or let clicks through its hole. This Wayland session "
-    "has no X display (DISPLAY is not set). Turn on XWayland in the desktop's "
-    "settings, or log in to an X11 session, and start Vel 動画フレーム again.";
+const char* const NoUsableWayland =
+    "Vel 動画フレーム cannot use this Wayland session: the compositor named by "
+    "WAYLAND_DISPLAY does not answer, or Qt's Wayland platform (package qt6-wayland) "
+    "is not installed. Without it the program needs the X11 window system, and there "
+    "is no X display (DISPLAY is not set). Install qt6-wayland, or turn on XWayland "
+    "in the desktop's settings, and start Vel 動画フレーム again.";
 const char* const NoDisplay = "No X display: set DISPLAY to run Vel 動画フレーム.";
 
 bool IsSet(const char* Name) {
@@ -92,11 +91,10 @@ bool WaylandPluginInstalled() {
 
 TSessionChoice ChooseSession(bool HasXDisplay, bool HasWaylandDisplay,
                              bool WaylandPluginInstalled) {
-    if (HasXDisplay) {
-        return TSessionChoice::X11;
+    if (HasWaylandDisplay && WaylandPluginInstalled) {
+        return TSessionChoice::Wayland;
     }
-    return HasWaylandDisplay && WaylandPluginInstalled ? TSessionChoice::WaylandBox
-                                                       : TSessionChoice::Console;
+    return HasXDisplay ? TSessionChoice::X11 : TSessionChoice::Console;
 }
 
 void ChooseWindowSystem() {
@@ -110,22 +108,15 @@ void ChooseWindowSystem() {
     const bool wayland = IsSet("WAYLAND_DISPLAY");
     switch (ChooseSession(IsSet("DISPLAY"), wayland && WaylandSocketAnswers(),
                           wayland && WaylandPluginInstalled())) {
+    case TSessionChoice::Wayland:
+        qputenv("QT_QPA_PLATFORM", "wayland");
+        return;
     case TSessionChoice::X11:
         RequireXServer();
         qputenv("QT_QPA_PLATFORM", "xcb");
         return;
-    case TSessionChoice::WaylandBox: {
-        std::fprintf(stderr, "%s\n", NoX11OnWayland);
-        qputenv("QT_QPA_PLATFORM", "wayland");
-        static int argc = 1;
-        static char name[] = "velframe";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv); // lives until the process ends
-        MessageDlg(NoX11OnWayland, TMsgDlgType::mtError, mbOK, 0);
-        std::exit(0);
-    }
     case TSessionChoice::Console:
-        std::fprintf(stderr, "%s\n", wayland ? NoX11OnWayland : NoDisplay);
+        std::fprintf(stderr, "%s\n", wayland ? NoUsableWayland : NoDisplay);
         std::exit(0);
     }
 }

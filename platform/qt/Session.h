@@ -1,23 +1,24 @@
-// Which window system the program runs on. The frame places its own window,
-// keeps it on top and shapes its input, which only X11 allows; on a Wayland
-// desktop it runs through XWayland.
+// Which window system the program runs on: a Wayland desktop gets a native
+// Wayland client (Qt's wayland platform), an X11 session the X11 one; a user
+// who wants XWayland on a Wayland desktop asks for it with QT_QPA_PLATFORM=xcb.
 #pragma once
 
 namespace vel {
 
 enum class TSessionChoice {
-    X11,        // run on the X display (XWayland under Wayland)
-    WaylandBox, // no X display: say so in a box on the Wayland display
-    Console     // no X display and no usable Wayland display: say so on stderr
+    Wayland, // a native client of the Wayland compositor
+    X11,     // run on the X display
+    Console  // neither display can be used: say so on stderr
 };
 
 [[nodiscard]] TSessionChoice ChooseSession(bool HasXDisplay, bool HasWaylandDisplay,
                                            bool WaylandPluginInstalled);
 
-// Before the application object exists: points Qt at the X11 platform, unless
-// the environment chose another one that is not Wayland. Without an X display
-// it tells the user why the program cannot run, and the program ends with
-// exit code 0.
+// Before the application object exists: points Qt at the Wayland platform
+// when the compositor can be reached and Qt's Wayland plugin is installed,
+// else at the X11 one, unless the environment chose another platform that is
+// not Wayland. Without either display it tells the user why the program
+// cannot run, and the program ends with exit code 0.
 void ChooseWindowSystem();
 
 } // namespace vel

@@ -4,6 +4,7 @@
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/Widgets.h"
 #include "platform/qt/X11.h"
+#include "platform/qt/wayland/Wayland.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -317,6 +318,10 @@ void ApplyWindowShapePlan(QWidget* Window, const ShapePlan& Plan) {
 void ApplyWindowShape(QWidget* Window, const QRegion* Region) {
     auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
                                    : nullptr;
+    if (OnWayland()) {
+        SetWaylandInputRegion(Window, Region);
+        return;
+    }
     if (x11 == nullptr || x11->connection() == nullptr) {
         // No X server (tests on the offscreen platform): Qt keeps the mask.
         Window->setMask(Region != nullptr ? *Region : QRegion());

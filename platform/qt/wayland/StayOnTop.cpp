@@ -1,0 +1,67 @@
+#include "platform/Dialogs.h"
+#include "platform/WindowSystem.h"
+#include "platform/qt/wayland/Wayland.h"
+
+#include <QtGlobal>
+
+#include <sstream>
+
+namespace vel {
+
+TDesktop DesktopFromName(const std::string& XdgCurrentDesktop) {
+    std::istringstream names(XdgCurrentDesktop);
+    std::string name;
+    while (std::getline(names, name, ':')) {
+        if (name == "GNOME" || name == "GNOME-Classic" || name == "GNOME-Flashback") {
+            return TDesktop::Gnome;
+        }
+        if (name == "KDE") {
+            return TDesktop::Kde;
+        }
+    }
+    return TDesktop::Other;
+}
+
+namespace {
+
+const char* const Opening =
+    "Wayland では、ウィンドウを常に前面に表示するかどうかはデスクトップが決めるため、"
+    "プログラムからは設定できません。";
+const char* const Gnome = "GNOME では、フレームを選んで Alt+Space でウィンドウメニューを開き、"
+                          "「Always on Top」(常に最前面) を選んでください。";
+const char* const Kde =
+    "KDE Plasma では、フレームを選んで Alt+F3 でウィンドウメニューを開き、"
+    "「More Actions」の「Keep Above Others」(常に手前に表示) を選んでください。";
+const char* const Closing = "(メニューの項目名は表示言語によって異なります。)";
+
+} // namespace
+
+std::string StayOnTopAdvice(TDesktop Desktop) {
+    std::string text = Opening;
+    text += "\n\n";
+    switch (Desktop) {
+    case TDesktop::Gnome:
+        text += Gnome;
+        break;
+    case TDesktop::Kde:
+        text += Kde;
+        break;
+    case TDesktop::Other:
+        text += std::string(Gnome) + "\n" + Kde + "\n" +
+                "そのほかのデスクトップでは、ウィンドウメニューか設定をご覧ください。";
+        break;
+    }
+    return text + "\n" + Closing;
+}
+
+void TellHowToStayOnTop() {
+    static bool told = false;
+    if (told || !OnWayland()) {
+        return;
+    }
+    told = true;
+    MessageDlg(StayOnTopAdvice(DesktopFromName(qgetenv("XDG_CURRENT_DESKTOP").toStdString())),
+               TMsgDlgType::mtInformation, mbOK, 0);
+}
+
+} // namespace vel

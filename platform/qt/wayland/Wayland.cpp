@@ -1,0 +1,91 @@
+#include "platform/qt/wayland/Wayland.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+
+namespace vel {
+
+bool OnWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void PrepareWaylandForm(QWidget* Form) {
+    if (OnWayland()) {
+        Form->setAttribute(Qt::WA_TranslucentBackground);
+    }
+}
+
+QRegion SurfaceInputRegion(const QRegion& Client, QSize ClientSize, QMargins Decorations) {
+    const QRect client(QPoint(Decorations.left(), Decorations.top()), ClientSize);
+    QRegion region(client.marginsAdded(Decorations));
+    region -= client;
+    region += Client.translated(client.topLeft()) & client;
+    return region;
+}
+
+void SetWaylandInputRegion(QWidget* Window, const QRegion* Region) {
+    QWindow* window = Window->windowHandle();
+    if (window == nullptr) {
+        return;
+    }
+    if (Region == nullptr) {
+        window->setMask(QRegion());
+        return;
+    }
+    // Qt gives the mask to the surface as it is, in the coordinates of the
+    // surface, which holds the decorations that Qt draws itself (where the
+    // compositor draws none) around the client area.
+    QRegion input = SurfaceInputRegion(*Region, Window->size(), window->frameMargins());
+    if (input.isEmpty()) {
+        // An empty mask would give the whole surface the pointer: keep one
+        // pixel outside it instead.
+        input = QRect(-1, -1, 1, 1);
+    }
+    window->setMask(input);
+}
+
+void KeepMaximisedSizeOnWayland(QWidget* Window, QMargins Before) {
+    // Whatever state Qt reports now: the compositor's word on a maximised
+    // state may still be on its way.
+    if (!OnWayland() || Window->windowHandle() == nullptr) {
+        return;
+    }
+    const QMargins after = Window->windowHandle()->frameMargins();
+    if (after == Before) {
+        return;
+    }
+    // A maximised window whose size with decorations differs from the one
+    // the compositor set is a protocol error; any other keeps its outer size.
+    Window->resize(Window->width() + Before.left() + Before.right() - after.left() - after.right(),
+                   Window->height() + Before.top() + Before.bottom() - after.top() -
+                       after.bottom());
+}
+
+namespace {
+
+bool KeyDrawnTransparent(const TWindowRecord& Control, TColor Color) {
+    const TWindowRecord* form = FormRecordOf(Control.Control);
+    if (form == nullptr || form->Widget == nullptr || !form->ColorKeyed ||
+        (form->ExStyle & 0x80000) == 0 ||
+        !form->Widget->testAttribute(Qt::WA_TranslucentBackground)) {
+        return false;
+    }
+    return (ToQColor(Color).rgb() & 0xFFFFFFU) == (ToQColor(form->ColorKey).rgb() & 0xFFFFFFU);
+}
+
+} // namespace
+
+void FillKeyed(QPainter& Painter, const QRect& Area, const TWindowRecord& Control, TColor Color) {
+    if (!KeyDrawnTransparent(Control, Color)) {
+        Painter.fillRect(Area, ToQColor(Color));
+        return;
+    }
+    const QPainter::CompositionMode mode = Painter.compositionMode();
+    Painter.setCompositionMode(QPainter::CompositionMode_Source);
+    Painter.fillRect(Area, Qt::transparent);
+    Painter.setCompositionMode(mode);
+}
+
+} // namespace vel

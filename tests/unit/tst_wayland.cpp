@@ -1,0 +1,109 @@
+// The rules of running as a Wayland client: which window system a session
+// gets, where the input region lies on a surface with decorations, and what
+// the user is told about keeping the frame on top.
+#include "platform/WindowSystem.h"
+#include "platform/qt/Session.h"
+#include "platform/qt/wayland/Wayland.h"
+
+#include <QtTest>
+
+using namespace vel;
+
+Q_DECLARE_METATYPE(TSessionChoice)
+Q_DECLARE_METATYPE(TDesktop)
+
+class TestWayland : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sessionChoice_data() {
+        QTest::addColumn<bool>("x");
+        QTest::addColumn<bool>("wayland");
+        QTest::addColumn<bool>("plugin");
+        QTest::addColumn<TSessionChoice>("expected");
+        QTest::newRow("Wayland desktop with XWayland")
+            << true << true << true << TSessionChoice::Wayland;
+        QTest::newRow("Wayland desktop without XWayland")
+            << false << true << true << TSessionChoice::Wayland;
+        QTest::newRow("no Wayland plugin: XWayland")
+            << true << true << false << TSessionChoice::X11;
+        QTest::newRow("compositor unreachable: X") << true << false << true << TSessionChoice::X11;
+        QTest::newRow("X11 session") << true << false << false << TSessionChoice::X11;
+        QTest::newRow("no plugin, no X") << false << true << false << TSessionChoice::Console;
+        QTest::newRow("no display at all") << false << false << false << TSessionChoice::Console;
+    }
+    void sessionChoice() {
+        QFETCH(bool, x);
+        QFETCH(bool, wayland);
+        QFETCH(bool, plugin);
+        QFETCH(TSessionChoice, expected);
+        QCOMPARE(ChooseSession(x, wayland, plugin), expected);
+    }
+
+    // The input region given to the surface: the client's region moved inside
+    // the decorations, and the decorations whole.
+    void surfaceInputRegion_data() {
+        QTest::addColumn<QRegion>("client");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QMargins>("margins");
+        QTest::addColumn<QRegion>("expected");
+        const QRegion frameWithHole = QRegion(0, 0, 100, 80) - QRegion(20, 30, 60, 40);
+        QTest::newRow("no decorations")
+            << frameWithHole << QSize(100, 80) << QMargins() << frameWithHole;
+        QTest::newRow("title bar and borders")
+            << frameWithHole << QSize(100, 80) << QMargins(3, 30, 3, 3)
+            << QRegion(0, 0, 106, 113) - QRegion(23, 60, 60, 40);
+        QTest::newRow("nothing of the client takes the pointer")
+            << QRegion() << QSize(100, 80) << QMargins(3, 30, 3, 3)
+            << QRegion(0, 0, 106, 113) - QRegion(3, 30, 100, 80);
+        QTest::newRow("a region past the client area is cut to it")
+            << QRegion(-10, -10, 200, 200) << QSize(100, 80) << QMargins(3, 30, 3, 3)
+            << QRegion(0, 0, 106, 113);
+    }
+    void surfaceInputRegion() {
+        QFETCH(QRegion, client);
+        QFETCH(QSize, size);
+        QFETCH(QMargins, margins);
+        QFETCH(QRegion, expected);
+        QCOMPARE(SurfaceInputRegion(client, size, margins), expected);
+    }
+
+    void desktopFromName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<TDesktop>("expected");
+        QTest::newRow("GNOME") << "GNOME" << TDesktop::Gnome;
+        QTest::newRow("Ubuntu's GNOME") << "ubuntu:GNOME" << TDesktop::Gnome;
+        QTest::newRow("GNOME Classic") << "GNOME-Classic:GNOME" << TDesktop::Gnome;
+        QTest::newRow("KDE Plasma") << "KDE" << TDesktop::Kde;
+        QTest::newRow("sway") << "sway" << TDesktop::Other;
+        QTest::newRow("unset") << "" << TDesktop::Other;
+        QTest::newRow("a name that only contains GNOME") << "NOTGNOME" << TDesktop::Other;
+    }
+    void desktopFromName() {
+        QFETCH(QString, name);
+        QFETCH(TDesktop, expected);
+        QCOMPARE(DesktopFromName(name.toStdString()), expected);
+    }
+
+    // Each desktop is told its own way; one the program does not know hears both.
+    void stayOnTopAdvice_data() {
+        QTest::addColumn<TDesktop>("desktop");
+        QTest::addColumn<bool>("gnome");
+        QTest::addColumn<bool>("kde");
+        QTest::newRow("GNOME") << TDesktop::Gnome << true << false;
+        QTest::newRow("KDE") << TDesktop::Kde << false << true;
+        QTest::newRow("other") << TDesktop::Other << true << true;
+    }
+    void stayOnTopAdvice() {
+        QFETCH(TDesktop, desktop);
+        QFETCH(bool, gnome);
+        QFETCH(bool, kde);
+        const std::string text = StayOnTopAdvice(desktop);
+        QCOMPARE(text.find("Always on Top") != std::string::npos, gnome);
+        QCOMPARE(text.find("Keep Above Others") != std::string::npos, kde);
+        QVERIFY(text.find("Wayland") != std::string::npos);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWayland)
+#include "tst_wayland.moc"

@@ -1,0 +1,62 @@
+// A Wayland compositor nested in a test's private Xvfb: its output is an X
+// window covering the screen, so a test reads what it shows from Xvfb and
+// drives its pointer and keyboard there with XTest, and the compositor routes
+// that input to its clients by its own rules. It runs with a runtime folder
+// of its own, which holds its socket.
+//
+//     XServer server;
+//     NestedCompositor weston(server, CompositorKind::Weston);
+//     QVERIFY2(weston.Ready(), weston.Output().c_str());
+//     Velframe program(VELFRAME_BINARY, nullptr, {.Variables = weston.ClientVariables()});
+#pragma once
+
+#include "harness/Process.h"
+#include "harness/XServer.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vel::xharness {
+
+enum class CompositorKind {
+    Weston, // weston's X11 back end, its desktop shell, the pixman renderer
+    Mutter  // mutter --nested --wayland on a private session bus, without Xwayland
+};
+
+[[nodiscard]] const char* NameOf(CompositorKind Kind);
+
+class NestedCompositor {
+public:
+    // Starts the compositor on Server's display, covering its screen, and
+    // waits until its socket is there.
+    NestedCompositor(XServer& Server, CompositorKind Kind);
+    // Ends the compositor (and its bus), then removes the runtime folder.
+    ~NestedCompositor();
+    NestedCompositor(const NestedCompositor&) = delete;
+    NestedCompositor& operator=(const NestedCompositor&) = delete;
+
+    // The socket appeared and the compositor still runs.
+    [[nodiscard]] bool Ready() const { return FReady; }
+    // What the compositor has printed so far.
+    [[nodiscard]] std::string Output() const;
+    // What a client needs to reach this compositor and nothing else: its
+    // socket and runtime folder, and no X display.
+    [[nodiscard]] std::vector<std::pair<std::string, std::string>> ClientVariables() const;
+    // The test's environment with ClientVariables applied.
+    [[nodiscard]] Environment ClientEnvironment() const;
+    [[nodiscard]] const std::filesystem::path& RuntimeFolder() const { return FFolder; }
+
+private:
+    void StartWeston(XServer& Server);
+    void StartMutter(XServer& Server);
+    bool WaitForSocket(Process& Compositor);
+    std::filesystem::path FFolder;
+    std::unique_ptr<Process> FBus;
+    std::unique_ptr<Process> FCompositor;
+    bool FReady = false;
+};
+
+} // namespace vel::xharness
