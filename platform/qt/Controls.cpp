@@ -491,8 +491,11 @@ void ControlWidget::leaveEvent(QEvent* /*Event*/) {
 
 void SyncPointer(TWindowRecord& Form) {
     // An open popup menu holds the pointer: the controls hear where it went
-    // once the menu is gone.
-    if (QApplication::activePopupWidget() != nullptr) {
+    // once the menu is gone. A Wayland compositor tells a surface of the
+    // pointer whenever its input region or the popups change, and tells the
+    // program nothing of where the pointer is elsewhere: there the notices
+    // are the truth.
+    if (QApplication::activePopupWidget() != nullptr || OnWayland()) {
         return;
     }
     MoveOnto(Form, ControlsAt(Form, QCursor::pos()));

@@ -200,7 +200,7 @@ int LightPixels(const XServer& Server) {
 }
 
 // Items of the popup menu as the keyboard reaches them (separators skipped).
-enum MenuItem { OrderTop = 2, FullScreen = 3, NormalScreen = 4, BorderLess = 5, Exit = 8 };
+enum MenuItem { OrderTop = 2, FullScreen = 3, NormalScreen = 4, BorderLess = 5, Exit = 9 };
 
 // Opens the menu with a right-click at At and chooses an item by keyboard.
 bool Choose(XServer& Server, Point At, MenuItem Item) {
