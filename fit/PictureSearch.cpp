@@ -38,6 +38,7 @@ std::vector<const TImage*> InTimeOrder(const std::vector<Look>& Looks, const TSa
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const Look* A, const Look* B) { return A->TimeMs < B->TimeMs; });
     std::vector<const TImage*> images;
+    images.reserve(sorted.size());
     for (const Look* look : sorted) {
         images.push_back(&Image(*look));
     }
@@ -93,7 +94,8 @@ TGroup GrowGroup(const std::vector<std::uint8_t>& Moving, std::vector<std::uint8
              ++y) {
             for (std::int32_t x = std::max(0, c - GroupReach); x <= std::min(W - 1, c + GroupReach);
                  ++x) {
-                const std::size_t i = static_cast<std::size_t>(y * W + x);
+                const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(W) +
+                                      static_cast<std::size_t>(x);
                 if (Moving[i] != 0 && Seen[i] == 0) {
                     Seen[i] = 1;
                     open.push_back(y * W + x);

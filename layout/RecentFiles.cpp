@@ -105,7 +105,9 @@ void TFormFrame::AddRecentFile(const std::string& FileName) {
     if (!RecentNameStorable(FileName)) {
         return; // it could not be written back, and writing it would stop the list there
     }
-    const std::string name = FileName; // the caller's text may live in a node freed below
+    // A copy: the caller's text may live in a node freed below.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+    const std::string name = FileName;
     TCfgFiles* node = RecentFiles;
     while (node != nullptr) {
         TCfgFiles* next = node->Next;

@@ -85,7 +85,8 @@ QRegion RegionOfBits(const QImage& Bits) {
                            return a.left() == b.left() && a.right() == b.right();
                        })) {
             for (int i = 0; i < count; ++i) {
-                rects[static_cast<std::size_t>(bandStart + i)].setBottom(y);
+                rects[static_cast<std::size_t>(bandStart) + static_cast<std::size_t>(i)].setBottom(
+                    y);
             }
             rects.resize(static_cast<std::size_t>(rowStart));
             continue;

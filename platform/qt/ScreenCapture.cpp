@@ -129,8 +129,11 @@ bool Open(TScreenReaderRecord& R, const TForm& Form) {
 
 // Maps the centre of target pixel (i, j) to the centre of the root pixel it samples.
 XTransform SamplingTransform(const TScreenReaderRecord& R, const TScreenSampling& S) {
-    const double x0 = R.OriginX + S.Area.Left + S.StepX / 2 + 0.5 - S.StepX * 0.5;
-    const double y0 = R.OriginY + S.Area.Top + S.StepY / 2 + 0.5 - S.StepY * 0.5;
+    // Each step samples the whole pixel at its middle (StepX / 2 rounds down).
+    const std::int32_t midX = S.StepX / 2;
+    const std::int32_t midY = S.StepY / 2;
+    const double x0 = R.OriginX + S.Area.Left + midX + 0.5 - S.StepX * 0.5;
+    const double y0 = R.OriginY + S.Area.Top + midY + 0.5 - S.StepY * 0.5;
     return {{{Fixed(S.StepX), 0, Fixed(x0)}, {0, Fixed(S.StepY), Fixed(y0)}, {0, 0, Fixed(1)}}};
 }
 
