@@ -80,7 +80,7 @@ profile_summary() { # callgrind file
     awk -v total="$(awk '/^summary:/ { print $2 }' "$1")" '
         function add(cause, pattern) { causes[++n] = cause; patterns[n] = pattern }
         BEGIN {
-            add("whole start-up (exec to the shown, idle window)", "^ *[0-9,]+ .*\\(below main\\)")
+            add("main(): the program from its entry on", "^ *[0-9,]+ .*\\(below main\\)")
             add("  dynamic loading and relocation (ld.so)", "_dl_start |_dl_start_user")
             add("  QApplication: platform plugin (xcb) and its connection", "QXcbIntegration::QXcbIntegration")
             add("  QApplication: the whole constructor", "QApplication::QApplication")
@@ -89,14 +89,15 @@ profile_summary() { # callgrind file
             add("  the frame form: creation (TFormFrame)", "vel::TFormFrame::TFormFrame")
             add("  the about box: creation (TFormFrameAboutBox)", "vel::TFormFrameAboutBox::TFormFrameAboutBox")
             add("  settings: the layout and the recent list read", "vel::TFormFrame::LoadLayout|vel::ReadRecentFiles")
-            add("  the colour-key shape (region from the controls)", "vel::platform::ComputeColorKeyRegion|ComputeColorKeyRegion")
-            add("  caption glyph masks", "CaptionMaskFor")
+            add("  text shaping (harfbuzz): label widths", "QTextEngine::shapeText\\(")
+            add("  caption glyph masks (none in the normal look)", "CaptionMaskFor")
             add("  first show: QWidget::setVisible", "QWidget::setVisible")
             add("  painting: QWidget backing store flush/repaint", "QWidgetRepaintManager::sync\\(")
         }
         { for (i = 1; i <= n; ++i) if (!(i in seen) && $0 ~ patterns[i]) {
               gsub(",", "", $1); seen[i] = $1 } }
         END {
+            printf "  %-58s %14d  100.0 %%\n", "everything, exec to the shown, idle window", total
             for (i = 1; i <= n; ++i)
                 printf "  %-58s %14s  %5.1f %%\n", causes[i], (i in seen) ? seen[i] : "-",
                        (i in seen) ? 100 * seen[i] / total : 0
@@ -106,7 +107,7 @@ profile_summary() { # callgrind file
         /^ *[0-9,]+ .*:/ {
             n = $1; gsub(",", "", n)
             obj = $0; sub(/.*\[/, "", obj); sub(/\].*/, "", obj); sub(/.*\//, "", obj)
-            if (obj == $0) obj = "?"
+            if (index($0, "[") == 0) obj = "(inlined lines of ld.so and libc)"
             self[obj] += n
         }
         END { for (o in self) printf "%14d  %5.1f %%  %s\n", self[o], 100 * self[o] / total, o }' |
