@@ -80,8 +80,8 @@ profile_summary() { # callgrind file
     awk -v total="$(awk '/^summary:/ { print $2 }' "$1")" '
         function add(cause, pattern) { causes[++n] = cause; patterns[n] = pattern }
         BEGIN {
+            add("dynamic loading and relocation (ld.so), before main()", "_dl_start |_dl_start_user")
             add("main(): the program from its entry on", "^ *[0-9,]+ .*\\(below main\\)")
-            add("  dynamic loading and relocation (ld.so)", "_dl_start |_dl_start_user")
             add("  QApplication: platform plugin (xcb) and its connection", "QXcbIntegration::QXcbIntegration")
             add("  QApplication: the whole constructor", "QApplication::QApplication")
             add("  fonts: fontconfig init and font database", "QFontconfigDatabase::populateFontDatabase")
