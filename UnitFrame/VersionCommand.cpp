@@ -5,7 +5,12 @@
 
 namespace vel {
 
+// The box is made the first time it is asked for and kept from then on, so it
+// comes back where the user left it.
 void TFormFrame::ActionVersionExecute(TObject* /*Sender*/) {
+    if (FormFrameAboutBox == nullptr) {
+        Application->CreateForm(FormFrameAboutBox);
+    }
     FormFrameAboutBox->ShowModal();
 }
 

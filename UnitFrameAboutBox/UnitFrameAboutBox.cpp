@@ -101,6 +101,12 @@ TFormFrameAboutBox::TFormFrameAboutBox(TComponent* AOwner) : TForm(AOwner) {
     OnShow = Bind(this, &TFormFrameAboutBox::FormShow);
 }
 
+TFormFrameAboutBox::~TFormFrameAboutBox() {
+    if (FormFrameAboutBox == this) {
+        FormFrameAboutBox = nullptr;
+    }
+}
+
 void TFormFrameAboutBox::FormCreate(TObject* /*Sender*/) {
     ButtonURL->SetCaption(WebPageAddress);
 }

@@ -17,6 +17,9 @@ namespace vel {
 class TFormFrameAboutBox : public TForm {
 public:
     explicit TFormFrameAboutBox(TComponent* AOwner);
+    // Clears FormFrameAboutBox when it is this box, so the version command
+    // makes a new one rather than showing a destroyed one.
+    ~TFormFrameAboutBox() override;
 
     TImage* ProgramIcon;
     TLabel* ProductName;

@@ -1,7 +1,6 @@
 #include "app/Entry.h"
 
 #include "UnitFrame/UnitFrame.h"
-#include "UnitFrameAboutBox/UnitFrameAboutBox.h"
 #include "platform/Forms.h"
 
 namespace vel {
@@ -29,7 +28,9 @@ void StartUp() {
     Application->Initialize();
     Application->SetTitle("Vel 動画フレーム");
     Application->CreateForm(FormFrame);
-    Application->CreateForm(FormFrameAboutBox);
+    // The about box is made by the version command the first time it is
+    // asked for: its labels size themselves to their fonts, and loading the
+    // fonts would otherwise be most of the start's work.
     Application->Run();
 }
 

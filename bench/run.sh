@@ -4,10 +4,12 @@
 # minimal Qt 6 program, the cost of the colour-key shape, idle activity, the
 # version lookup, layout loading and saving, and the cost of a drag step of
 # the hole timed and counted in instructions, and the cost of fitting the hole
-# to a moving picture.
+# to a moving picture, the memory of the shown frame at four sizes, the
+# full-screen switch on two screen sizes, and a start-up profile (callgrind).
 # Figures only: nothing here passes or fails on a timing.
 # Usage: bench/run.sh [startup] [colorkey] [idle] [version] [layout] [drag]
-#                     [drag-instructions] [fit] [wayland]  (all of them by default)
+#                     [drag-instructions] [fit] [wayland] [memory] [fullscreen]
+#                     [startup-profile]  (all of them by default)
 # drag takes about ten minutes, drag-instructions (under callgrind) about five.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +17,8 @@ bash scripts/install-deps.sh --bench
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELFRAME_SANITIZE=OFF \
       -DVELFRAME_TESTS=OFF -DVELFRAME_BENCH=ON >/dev/null
 cmake --build build/bench --target velframe minimal_qt bench_startup bench_colorkey bench_idle \
-      bench_version layout_bench drag_bench fit_bench bench_wayland
+      bench_version layout_bench drag_bench fit_bench bench_wayland bench_memory bench_fullscreen \
+      startup_profile
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -70,8 +73,60 @@ drag_instructions() {
          }' "-"
 }
 
+# Start-up of velframe and of the minimal Qt program under callgrind, exec to
+# the shown, idle window: the instructions by cause, then the program's
+# objects and its heaviest functions.
+profile_summary() { # callgrind file
+    callgrind_annotate --inclusive=yes --threshold=100 "$1" 2>/dev/null |
+    awk -v total="$(awk '/^summary:/ { print $2 }' "$1")" '
+        function add(cause, pattern) { causes[++n] = cause; patterns[n] = pattern }
+        BEGIN {
+            add("dynamic loading and relocation (ld.so), before main()", "_dl_start |_dl_start_user")
+            add("main(): the program from its entry on", "^ *[0-9,]+ .*\\(below main\\)")
+            add("  QApplication: platform plugin (xcb) and its connection", "QXcbIntegration::QXcbIntegration")
+            add("  QApplication: the whole constructor", "QApplication::QApplication")
+            add("  fonts: fontconfig init and font database", "QFontconfigDatabase::populateFontDatabase")
+            add("  fonts: fontconfig matching (FcFontMatch/FcFontSort)", "FcFontRenderPrepare |FcFontSort |FcFontMatch ")
+            add("  the frame form: creation (TFormFrame)", "vel::TFormFrame::TFormFrame")
+            add("  the about box: creation (TFormFrameAboutBox)", "vel::TFormFrameAboutBox::TFormFrameAboutBox")
+            add("  settings: the layout and the recent list read", "vel::TFormFrame::LoadLayout|vel::ReadRecentFiles")
+            add("  text shaping (harfbuzz): label widths", "QTextEngine::shapeText\\(")
+            add("  caption glyph masks (none in the normal look)", "CaptionMaskFor")
+            add("  first show: QWidget::setVisible", "QWidget::setVisible")
+            add("  painting: QWidget backing store flush/repaint", "QWidgetRepaintManager::sync\\(")
+        }
+        { for (i = 1; i <= n; ++i) if (!(i in seen) && $0 ~ patterns[i]) {
+              gsub(",", "", $1); seen[i] = $1 } }
+        END {
+            printf "  %-58s %14d  100.0 %%\n", "everything, exec to the shown, idle window", total
+            for (i = 1; i <= n; ++i)
+                printf "  %-58s %14s  %5.1f %%\n", causes[i], (i in seen) ? seen[i] : "-",
+                       (i in seen) ? 100 * seen[i] / total : 0
+        }'
+    echo "  by object (self instructions):"
+    callgrind_annotate --threshold=100 "$1" 2>/dev/null | awk -v total="$(awk '/^summary:/ { print $2 }' "$1")" '
+        /^ *[0-9,]+ .*:/ {
+            n = $1; gsub(",", "", n)
+            obj = $0; sub(/.*\[/, "", obj); sub(/\].*/, "", obj); sub(/.*\//, "", obj)
+            if (index($0, "[") == 0) obj = "(inlined lines of ld.so and libc)"
+            self[obj] += n
+        }
+        END { for (o in self) printf "%14d  %5.1f %%  %s\n", self[o], 100 * self[o] / total, o }' |
+        sort -rn | head -12 | sed "s/^/  /"
+}
+startup_profile() {
+    for program in velframe minimal; do
+        build/bench/bench/startup_profile "$program" "$work/$program.callgrind" ||
+            { echo "startup_profile $program failed" >&2; return 1; }
+        echo "start-up of $program under callgrind: $(awk '/^summary:/ { print $2 }' "$work/$program.callgrind") instructions"
+        profile_summary "$work/$program.callgrind"
+    done
+}
+
 benches=("$@")
-[[ ${#benches[@]} -eq 0 ]] && benches=(startup colorkey idle version layout drag drag-instructions fit wayland)
+[[ ${#benches[@]} -eq 0 ]] &&
+    benches=(startup colorkey idle version layout drag drag-instructions fit wayland memory
+             fullscreen startup-profile)
 echo "VelFrame benchmarks ($(nproc) cores, Release, Xvfb 7680x4320x24, no window manager)"
 for bench in "${benches[@]}"; do
     echo
@@ -85,8 +140,11 @@ for bench in "${benches[@]}"; do
         fit) build/bench/bench/fit_bench "${FIT_RUNS:-5}" ;; # starts its own Xvfb
         drag-instructions) drag_instructions ;;
         wayland) build/bench/bench/bench_wayland "${WAYLAND_RUNS:-7}" ;; # its own Xvfbs and weston
-        *) echo "unknown benchmark: $bench" \
-                "(startup, colorkey, idle, version, layout, drag, drag-instructions, fit, wayland)" >&2
+        memory) build/bench/bench/bench_memory ;; # starts its own Xvfb
+        fullscreen) build/bench/bench/bench_fullscreen "${FULLSCREEN_RUNS:-9}" ;; # own Xvfb, openbox
+        startup-profile) startup_profile ;;
+        *) echo "unknown benchmark: $bench (startup, colorkey, idle, version, layout, drag," \
+                "drag-instructions, fit, wayland, memory, fullscreen, startup-profile)" >&2
            exit 1 ;;
     esac
 done

@@ -207,6 +207,29 @@ private slots:
         QCOMPARE(box->size(), QSize(298, 219)); // a dialog keeps its size
         b.Hide();
     }
+
+    // The version command makes the box when it is first asked for, then
+    // shows that same box each time, where the user left it; a destroyed box
+    // is never shown again.
+    void versionCommandMakesTheBoxOnce() {
+        Application->DestroyForms();
+        QCOMPARE(FormFrameAboutBox, nullptr);
+        Application->CreateForm(FormFrame);
+        const auto command = [] {
+            QTimer::singleShot(0, qApp, [] { W(FormFrameAboutBox)->close(); });
+            FormFrame->ActionVersionExecute(nullptr);
+        };
+        command();
+        QVERIFY(FormFrameAboutBox != nullptr);
+        const TFormFrameAboutBox* first = FormFrameAboutBox;
+        QCOMPARE(Application->Forms().size(), std::size_t{2});
+        QCOMPARE(Application->MainForm(), static_cast<TForm*>(FormFrame));
+        W(FormFrameAboutBox)->move(10, 20);
+        command();
+        QCOMPARE(FormFrameAboutBox, first);
+        QCOMPARE(Application->Forms().size(), std::size_t{2});
+        QCOMPARE(W(FormFrameAboutBox)->pos(), QPoint(10, 20));
+    }
 };
 
 QTEST_MAIN(TestAbout)
