@@ -108,7 +108,7 @@ public:
     // Shows the about box modally.
     void ActionVersionExecute(TObject* Sender);
 
-    // Layout files and the recent list (layout/).
+    // Layout files and the recent list; their rules are in layout/.
     void LoadLayout(const std::string& FileName);
     void SaveLayout(const std::string& FileName);
     void AddRecentFile(const std::string& FileName);

@@ -1,7 +1,6 @@
 // The recent layout files list and its section "Cfg" in the settings file.
 #include "layout/RecentFiles.h"
 
-#include "UnitFrame/UnitFrame.h"
 #include "platform/IniFiles.h"
 #include "platform/SysUtils.h"
 
@@ -97,70 +96,12 @@ void FreeRecentFiles(TCfgFiles*& Head) {
     }
 }
 
+std::string RecentFileKey(std::int32_t Number) {
+    return FileNamePrefix + std::to_string(Number);
+}
+
 bool RecentNameStorable(const std::string& FileName) {
-    return IniWritable(RecentSection, FileNamePrefix + std::string("1"), FileName);
-}
-
-void TFormFrame::AddRecentFile(const std::string& FileName) {
-    if (!RecentNameStorable(FileName)) {
-        return; // it could not be written back, and writing it would stop the list there
-    }
-    // A copy: the caller's text may live in a node freed below.
-    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
-    const std::string name = FileName;
-    TCfgFiles* node = RecentFiles;
-    while (node != nullptr) {
-        TCfgFiles* next = node->Next;
-        if (SameRecentName(node->FileName, name)) {
-            if (next != nullptr) {
-                next->Prev = node->Prev;
-            }
-            if (node->Prev != nullptr) {
-                node->Prev->Next = next;
-            } else {
-                RecentFiles = next;
-            }
-            delete node;
-        }
-        node = next;
-    }
-    auto* head = new TCfgFiles{nullptr, RecentFiles, name};
-    if (RecentFiles != nullptr) {
-        RecentFiles->Prev = head;
-    }
-    RecentFiles = head;
-}
-
-void TFormFrame::ReadRecentFiles(const std::string& FileName) {
-    const TIniFile ini(FileName);
-    const std::int32_t count = ini.ReadInteger(RecentSection, "Count", 0);
-    // The nodes of an earlier reading are freed, not dropped.
-    FreeRecentFiles(RecentFiles);
-    if (count <= 0) {
-        return;
-    }
-    // The list that AddRecentFile gives for each name in turn, built in one pass.
-    TCfgFiles* tail = nullptr;
-    for (std::string& name :
-         RecentListAfterAdding(RecentNamesToAdd(count, ini.ReadSectionValues(RecentSection)))) {
-        auto* node = new TCfgFiles{tail, nullptr, std::move(name)};
-        (tail != nullptr ? tail->Next : RecentFiles) = node;
-        tail = node;
-    }
-}
-
-void TFormFrame::WriteRecentFiles(const std::string& FileName) {
-    TIniBatch ini(FileName); // the whole list replaces the file once
-    std::int32_t n = 0;
-    for (const TCfgFiles* node = RecentFiles; node != nullptr; node = node->Next) {
-        if (node->FileName == RecentPlaceholder) {
-            continue;
-        }
-        ++n;
-        ini.WriteString(RecentSection, FileNamePrefix + std::to_string(n), node->FileName);
-    }
-    ini.WriteInteger(RecentSection, "Count", n);
-    ini.UpdateFile();
+    return IniWritable(RecentSection, RecentFileKey(1), FileName);
 }
 
 } // namespace vel

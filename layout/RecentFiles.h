@@ -23,6 +23,9 @@ inline constexpr const char* RecentSection = "Cfg";
 // is mapped, whatever the locale).
 [[nodiscard]] bool SameRecentName(const std::string& A, const std::string& B);
 
+// The key of the list's entry Number (from 1): "FileName" and the number.
+[[nodiscard]] std::string RecentFileKey(std::int32_t Number);
+
 // Whether the settings file can hold a name: one with a line break (a legal
 // file name) cannot, and never enters the list.
 [[nodiscard]] bool RecentNameStorable(const std::string& FileName);
