@@ -1,0 +1,56 @@
+# The seam check passes on this tree and stops, naming the file and the
+# include, on a tree where each kind of crossing is planted once.
+#
+#   cmake -DSOURCE_DIR=... -DSCRATCH_DIR=... -P seam.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(check "${SOURCE_DIR}/cmake/CheckSeam.cmake")
+execute_process(COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${SOURCE_DIR}" -P "${check}"
+                RESULT_VARIABLE result ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the source tree crosses the seam:\n${err}")
+endif()
+
+# One crossing a line; each must be named in the report. A standard header
+# and an interface header of platform/ are fine.
+set(planted
+    "UnitFrame/a.cpp|#include <QWidget>"
+    "UnitFrame/b.h|#  include <QtCore/QString>"
+    "app/c.cpp|#include <X11/Xlib.h>"
+    "fit/d.cpp|#include <xcb/xcb.h>"
+    "UnitFrameAboutBox/e.cpp|#include <wayland-client.h>"
+    "layout/f.cpp|#include <unistd.h>"
+    "layout/g.cpp|#include <sys/stat.h>"
+    "platform/h.h|#include <windows.h>"
+    "UnitFrame/i.cpp|#include \"platform/qt/Widgets.h\""
+    "layout/j.cpp|#include \"UnitFrame/UnitFrame.h\"")
+file(REMOVE_RECURSE "${SCRATCH_DIR}")
+foreach(entry IN LISTS planted)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 file)
+    list(GET parts 1 line)
+    file(APPEND "${SCRATCH_DIR}/${file}" "#include <string>\n#include \"platform/Forms.h\"\n${line}\n")
+endforeach()
+execute_process(COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${SCRATCH_DIR}" -P "${check}"
+                RESULT_VARIABLE result ERROR_VARIABLE err)
+string(REGEX REPLACE "[ \t\r\n]+" " " err "${err}")
+if(result EQUAL 0)
+    message(FATAL_ERROR "planted crossings were not found")
+endif()
+foreach(entry IN LISTS planted)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 file)
+    list(GET parts 1 line)
+    string(REGEX REPLACE "[ \t]+" " " line "${line}")
+    string(FIND "${err}" "${file}: ${line}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "not reported: ${file}: ${line}\n${err}")
+    endif()
+endforeach()
+foreach(fine "#include <string>" "#include \"platform/Forms.h\"")
+    string(FIND "${err}" ": ${fine}" at)
+    if(NOT at EQUAL -1)
+        message(FATAL_ERROR "reported as a crossing: ${fine}\n${err}")
+    endif()
+endforeach()
+file(REMOVE_RECURSE "${SCRATCH_DIR}")
