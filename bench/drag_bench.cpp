@@ -64,38 +64,12 @@
 #define CALLGRIND_DUMP_STATS_AT(name) static_cast<void>(name)
 #endif
 
+#include "StartXvfb.h"
+
 using namespace vel;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-pid_t StartXvfb(int Width, int Height) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return -1;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        const std::string screen = std::to_string(Width) + "x" + std::to_string(Height) + "x24";
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen",
-               "0", screen.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string display;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') {
-        display += c;
-    }
-    close(fds[0]);
-    if (display.empty()) {
-        return -1;
-    }
-    setenv("DISPLAY", (":" + display).c_str(), 1);
-    return pid;
-}
 
 double Micro(Clock::duration D) {
     return std::chrono::duration<double, std::micro>(D).count();
@@ -345,7 +319,7 @@ int main(int argc, char** argv) {
     if (sizes.empty()) {
         sizes = {{1920, 1080}, {3840, 2160}, {7680, 4320}};
     }
-    const pid_t xvfb = StartXvfb(7680, 4320);
+    const pid_t xvfb = bench::StartXvfb(7680, 4320);
     if (xvfb <= 0) {
         std::fprintf(stderr, "drag_bench: cannot start Xvfb\n");
         return 1;

@@ -38,38 +38,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "StartXvfb.h"
+
 using namespace vel;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-pid_t StartXvfb(int Width, int Height) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return -1;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        const std::string screen = std::to_string(Width) + "x" + std::to_string(Height) + "x24";
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen",
-               "0", screen.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string display;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') {
-        display += c;
-    }
-    close(fds[0]);
-    if (display.empty()) {
-        return -1;
-    }
-    setenv("DISPLAY", (":" + display).c_str(), 1);
-    return pid;
-}
 
 // A child process: a window at the picture's place, beneath everything,
 // filled with a new colour every 33 ms until the process is ended.
@@ -177,7 +151,7 @@ void Settle(std::chrono::milliseconds Time) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::vector<std::pair<int, int>> sizes = {{1920, 1080}, {3840, 2160}, {7680, 4320}};
-    const pid_t xvfb = StartXvfb(7680, 4320);
+    const pid_t xvfb = bench::StartXvfb(7680, 4320);
     if (xvfb <= 0) {
         std::fprintf(stderr, "fit_bench: cannot start Xvfb\n");
         return 1;

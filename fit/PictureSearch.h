@@ -9,6 +9,8 @@
 // it reads therefore grows with the client area's side, not with its area.
 #pragma once
 
+#include "platform/Types.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -17,15 +19,7 @@
 namespace vel::fit {
 
 // A rectangle of pixels: Left and Top inclusive, Right and Bottom exclusive.
-struct TArea {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = 0;
-    std::int32_t Bottom = 0;
-    [[nodiscard]] constexpr std::int32_t Width() const { return Right - Left; }
-    [[nodiscard]] constexpr std::int32_t Height() const { return Bottom - Top; }
-    friend bool operator==(const TArea&, const TArea&) = default;
-};
+using TArea = TRect;
 
 // Pixels as 0x00RRGGBB, row by row from the top.
 struct TImage {
