@@ -1,7 +1,7 @@
 // The recent layout files list and its section "Cfg" in the settings file.
 #include "layout/RecentFiles.h"
 
-#include "platform/IniFiles.h"
+#include "platform/IniText.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>

@@ -40,6 +40,11 @@ template <class T> std::string Show(const T& Value) {
         return Value ? "true" : "false";
     } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
         return std::to_string(static_cast<long long>(Value));
+    } else if constexpr (requires { Value.Left + Value.Top + Value.Right + Value.Bottom; }) {
+        return "{" + Show(Value.Left) + ", " + Show(Value.Top) + ", " + Show(Value.Right) + ", " +
+               Show(Value.Bottom) + "}";
+    } else if constexpr (requires { Value.X + Value.Y; }) {
+        return "(" + Show(Value.X) + ", " + Show(Value.Y) + ")";
     } else if constexpr (requires { Value.first; }) {
         return "(" + Show(Value.first) + ", " + Show(Value.second) + ")";
     } else {

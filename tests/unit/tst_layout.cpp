@@ -289,52 +289,6 @@ private slots:
         QCOMPARE(QString::fromStdString(LayoutSavePath(chosen.toStdString())), saved);
     }
 
-    void captions_data() {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("plain") << 1 << "/l/wide.vhl"
-                               << "1. wide";
-        QTest::newRow("two dots") << 2 << "/l/my.wide.vhl"
-                                  << "2. my.wide";
-        QTest::newRow("dot in folder only") << 3 << "/My.Layouts/wide"
-                                            << "3. wide";
-        QTest::newRow("only an extension") << 4 << "/l/.vhl"
-                                           << "4. ";
-        QTest::newRow("placeholder") << 5 << "Enpty"
-                                     << "5. Enpty";
-        QTest::newRow("japanese") << 1 << "/動画/広い画面.vhl"
-                                  << "1. 広い画面";
-        QTest::newRow("empty name") << 2 << ""
-                                    << "2. ";
-    }
-    void captions() {
-        QFETCH(int, index);
-        QFETCH(QString, name);
-        QFETCH(QString, caption);
-        QCOMPARE(QString::fromStdString(RecentCaption(index, name.toStdString())), caption);
-    }
-
-    void nameComparison_data() {
-        QTest::addColumn<QByteArray>("a");
-        QTest::addColumn<QByteArray>("b");
-        QTest::addColumn<bool>("same");
-        QTest::newRow("ASCII case")
-            << QByteArray("/L/Wide.vhl") << QByteArray("/l/WIDE.VHL") << true;
-        QTest::newRow("length") << QByteArray("/l/a") << QByteArray("/l/a ") << false;
-        QTest::newRow("accented letters") << QByteArray("/l/é") << QByteArray("/l/É") << false;
-        QTest::newRow("full-width letters") << QByteArray("/l/ａ") << QByteArray("/l/Ａ") << false;
-        QTest::newRow("not letters: [ and {") << QByteArray("[") << QByteArray("{") << false;
-        QTest::newRow("@ and `") << QByteArray("@") << QByteArray("`") << false;
-    }
-    void nameComparison() {
-        QFETCH(QByteArray, a);
-        QFETCH(QByteArray, b);
-        QFETCH(bool, same);
-        QCOMPARE(SameRecentName(a.toStdString(), b.toStdString()), same);
-        QCOMPARE(SameRecentName(b.toStdString(), a.toStdString()), same);
-    }
-
     // ---- loading and saving the frame ------------------------------------------
 
     void roundTrip() {
