@@ -14,10 +14,17 @@ if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
     packages+=(xvfb openbox x11-xserver-utils clang libclang-rt-14-dev imagemagick desktop-file-utils appstream
                libxml2-utils picom # the configure test validates XML; the compositor test runs picom
                weston mutter dbus-x11 # the Wayland tests run them nested in Xvfb
-               mpv ffmpeg) # the fit and Wayland tests play generated patterns
+               mpv ffmpeg # the fit and Wayland tests play generated patterns
+               mingw-w64 wine wine64 wine32:i386 nsis) # the Windows build, its tests and installer
 fi
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(valgrind) # instruction counts of a drag step
+fi
+
+# 32-bit Wine (for the 32-bit Windows program) comes from Debian's i386 architecture.
+added_i386=0
+if [[ " ${packages[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    added_i386=1
 fi
 
 missing=()
@@ -31,6 +38,9 @@ done
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
     sudo=(sudo)
+fi
+if [[ $added_i386 -eq 1 ]]; then
+    "${sudo[@]}" dpkg --add-architecture i386
 fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq

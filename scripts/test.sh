@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds VelFrame with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # every test: unit tests on Qt's offscreen platform, window tests against the
-# real program in a private Xvfb.
+# real program in a private Xvfb. Then builds the Windows program (x86-64,
+# with mingw-w64) and runs its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
@@ -24,5 +25,11 @@ done
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELFRAME_SANITIZE=ON >/dev/null
 cmake --build build/test
-cd build/test
-ctest --output-on-failure --timeout 600 "$@"
+(cd build/test && ctest --output-on-failure --timeout 600 "$@")
+
+# The Windows build: its checks of platform/'s headers beside <windows.h>,
+# and its tests under Wine, each in a Wine prefix of its own in the build folder.
+cmake -S . -B build/win64-test -G Ninja --toolchain cmake/toolchains/mingw-x86_64.cmake \
+      -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build/win64-test --target velframe_windows_tests
+(cd build/win64-test && ctest --output-on-failure --timeout 600 "$@")
