@@ -6,6 +6,8 @@
 #include "platform/IniFiles.h"
 #include "platform/SysUtils.h"
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
 
 using namespace vel;
@@ -218,3 +220,25 @@ TEST_CASE(nonAsciiFolder) {
     CHECK_EQ(TIniFile(path).ReadString("Cfg", "FileName1", Default), std::string("広い.vhl"));
     CHECK_EQ(check::FilesIn(folder), std::vector<std::string>{"動画フレーム.ini"});
 }
+
+#ifdef _WIN32
+// A temporary file left by a writer killed before its replace goes at the
+// next write of the same file once it is a minute old; a younger one may be
+// another writer's at work, and another file's are not this write's business.
+TEST_CASE(staleTemporaries) {
+    TScratch dir;
+    const std::string path = dir.Path("velframe.ini");
+    WriteBytes(path, "[Window]\nAlign=1\n");
+    for (const char* name : {".velframe.ini.abc123", ".velframe.ini.xyz789", ".other.ini.abc123"}) {
+        WriteBytes(dir.Path(name), "left over");
+    }
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    std::filesystem::last_write_time(check::SystemPath(dir.Path(".velframe.ini.abc123")), old);
+    std::filesystem::last_write_time(check::SystemPath(dir.Path(".other.ini.abc123")), old);
+    TIniFile(path).WriteInteger("Window", "Align", 2);
+    CHECK_EQ(ReadBytes(path), std::string("[Window]\nAlign=2\n"));
+    CHECK_EQ(
+        check::FilesIn(dir.Folder()),
+        (std::vector<std::string>{".other.ini.abc123", ".velframe.ini.xyz789", "velframe.ini"}));
+}
+#endif
