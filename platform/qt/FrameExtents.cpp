@@ -17,11 +17,14 @@ namespace vel {
 
 namespace {
 
-// _NET_FRAME_EXTENTS: left, right, top, bottom, set by the window manager.
-std::optional<QMargins> ReadExtents(xcb_connection_t* C, xcb_window_t Window) {
+xcb_get_property_cookie_t AskExtents(xcb_connection_t* C, xcb_window_t Window) {
     static const xcb_atom_t extents = XAtom(C, "_NET_FRAME_EXTENTS");
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        C, xcb_get_property(C, 0, Window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    return xcb_get_property(C, 0, Window, extents, XCB_ATOM_CARDINAL, 0, 4);
+}
+
+// _NET_FRAME_EXTENTS: left, right, top, bottom, set by the window manager.
+std::optional<QMargins> ExtentsOf(xcb_connection_t* C, xcb_get_property_cookie_t Cookie) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(C, Cookie, nullptr);
     std::optional<QMargins> margins;
     if (reply != nullptr && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 &&
         xcb_get_property_value_length(reply) == 16) {
@@ -33,11 +36,17 @@ std::optional<QMargins> ReadExtents(xcb_connection_t* C, xcb_window_t Window) {
     return margins;
 }
 
-bool WindowManagerSupports(xcb_connection_t* C, xcb_window_t Root, const char* Name) {
+std::optional<QMargins> ReadExtents(xcb_connection_t* C, xcb_window_t Window) {
+    return ExtentsOf(C, AskExtents(C, Window));
+}
+
+xcb_get_property_cookie_t AskSupported(xcb_connection_t* C, xcb_window_t Root) {
+    return xcb_get_property(C, 0, Root, XAtom(C, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024);
+}
+
+bool Supports(xcb_connection_t* C, xcb_get_property_cookie_t Cookie, const char* Name) {
     const xcb_atom_t wanted = XAtom(C, Name);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        C, xcb_get_property(C, 0, Root, XAtom(C, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
-        nullptr);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(C, Cookie, nullptr);
     bool found = false;
     if (reply != nullptr && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
@@ -48,6 +57,22 @@ bool WindowManagerSupports(xcb_connection_t* C, xcb_window_t Root, const char* N
     }
     free(reply);
     return found;
+}
+
+// The root window that holds a window: the screen's root when the server
+// has one screen, as is usual, or else the server's answer.
+xcb_window_t RootOf(xcb_connection_t* C, xcb_window_t Window) {
+    const xcb_setup_t* setup = xcb_get_setup(C);
+    if (xcb_setup_roots_length(setup) == 1) {
+        return xcb_setup_roots_iterator(setup).data->root;
+    }
+    xcb_window_t root = XCB_WINDOW_NONE;
+    if (xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(C, xcb_get_geometry(C, Window), nullptr)) {
+        root = geometry->root;
+        free(geometry);
+    }
+    return root;
 }
 
 } // namespace
@@ -81,18 +106,13 @@ void RequestFrameExtents(QWidget* Window) {
         return;
     }
     const auto window = static_cast<xcb_window_t>(Window->winId());
-    if (ReadExtents(c, window)) {
-        return;
-    }
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    if (geometry == nullptr) {
-        return;
-    }
-    const xcb_window_t root = geometry->root;
-    free(geometry);
-    if (!WindowManagerSupports(c, root, "_NET_REQUEST_FRAME_EXTENTS")) {
-        return; // no window manager, or one that cannot tell in advance
+    // Both questions in one round trip to the server.
+    const xcb_window_t root = RootOf(c, window);
+    const xcb_get_property_cookie_t extents = AskExtents(c, window);
+    const xcb_get_property_cookie_t supported = AskSupported(c, root);
+    const bool known = ExtentsOf(c, extents).has_value();
+    if (!Supports(c, supported, "_NET_REQUEST_FRAME_EXTENTS") || known) {
+        return; // known already, or no window manager, or one that cannot tell in advance
     }
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;

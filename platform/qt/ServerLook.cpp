@@ -5,6 +5,7 @@
 #include "platform/qt/wayland/Wayland.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -175,6 +176,10 @@ void SyncControl(xcb_connection_t* C, TWindowRecord& R, const TWindowRecord& For
     }
     const std::uint32_t window = WindowOf(R.Widget);
     if (window == 0) {
+        // No window of its own yet: it shows what lies beneath it.
+        for (TControl* child : R.Children) {
+            SyncControl(C, *child->Record(), Form, Pass);
+        }
         return;
     }
     ServerLookState& s = R.ServerLook;
@@ -195,14 +200,20 @@ void SyncControl(xcb_connection_t* C, TWindowRecord& R, const TWindowRecord& For
     }
 }
 
-void MakeNative(TWindowRecord& R) {
+// Gives controls windows of their own: all of them, or (OnlyShown) those
+// whose look differs from what lies beneath them, which are all that the
+// first picture needs. Qt waits for the server after showing each window,
+// so the others come once the form is on the screen.
+void MakeNative(TWindowRecord& R, const TWindowRecord& Form, QRgb Beneath, bool OnlyShown) {
     for (TControl* child : R.Children) {
-        QWidget* w = child->Record()->Widget;
-        if (w != nullptr) {
-            w->setAttribute(Qt::WA_NativeWindow);
-            (void)w->winId();
+        TWindowRecord& c = *child->Record();
+        const QRgb color = RgbOf(c.Color);
+        const bool differs = !c.Caption.empty() || (!KeyedOut(Form, color) && color != Beneath);
+        if (c.Widget != nullptr && (differs || !OnlyShown)) {
+            c.Widget->setAttribute(Qt::WA_NativeWindow);
+            (void)c.Widget->winId();
         }
-        MakeNative(*child->Record());
+        MakeNative(c, Form, differs ? color : Beneath, OnlyShown);
     }
 }
 
@@ -226,9 +237,15 @@ void StartServerDrawing(TWindowRecord& Form) {
     // does not: no pixel buffer of the window's size is ever made.
     form->setAttribute(Qt::WA_PaintOnScreen);
     (void)form->winId();
-    MakeNative(Form);
+    MakeNative(Form, Form, RgbOf(Form.Color), true);
     Form.ServerDrawn = true;
     SyncServerLook(Form, LookPass::All);
+    TWindowRecord* record = &Form;
+    QTimer::singleShot(0, form, [record] {
+        if (record->ServerDrawn) {
+            MakeNative(*record, *record, RgbOf(record->Color), false);
+        }
+    });
 }
 
 void StopServerDrawing(TWindowRecord& Form) {
