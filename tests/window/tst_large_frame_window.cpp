@@ -18,8 +18,9 @@ constexpr Rgb Black = 0x000000;
 constexpr Rgb Navy = 0x000080;
 
 // Every Step-th pixel of every Step-th row, the rows shifted so that the
-// grid's columns differ from row to row, and every pixel of the lines just
-// inside and just outside each edge of Interior.
+// grid's columns differ from row to row; every pixel of the hole's strips
+// (where the adjusting look's navy and caption were); and the lines just
+// outside the hole and just inside the interior.
 template <class Fn> void ForGridAndBorders(const Rect& Area, const Rect& Interior, Fn Visit) {
     constexpr int Step = 16;
     for (int y = Area.Y, row = 0; y < Area.Y + Area.H; y += Step, ++row) {
@@ -27,18 +28,15 @@ template <class Fn> void ForGridAndBorders(const Rect& Area, const Rect& Interio
             Visit(x, y);
         }
     }
-    const int x0 = Interior.X;
-    const int x1 = Interior.X + Interior.W - 1;
-    const int y0 = Interior.Y;
-    const int y1 = Interior.Y + Interior.H - 1;
-    for (int x = x0 - 1; x <= x1 + 1; ++x) {
-        for (int y : {y0 - 1, y0, y1, y1 + 1}) {
-            Visit(x, y);
-        }
-    }
-    for (int y = y0 - 1; y <= y1 + 1; ++y) {
-        for (int x : {x0 - 1, x0, x1, x1 + 1}) {
-            Visit(x, y);
+    // The hole with one more pixel all round: the strips are 20 pixels at
+    // the top (title and the thin one below it) and 5 on the other sides.
+    const Rect outer{Interior.X - 6, Interior.Y - 21, Interior.W + 12, Interior.H + 27};
+    const Rect inner{Interior.X + 1, Interior.Y + 1, Interior.W - 2, Interior.H - 2};
+    for (int y = outer.Y; y < outer.Y + outer.H; ++y) {
+        for (int x = outer.X; x < outer.X + outer.W; ++x) {
+            if (!inner.Contains(x, y)) {
+                Visit(x, y);
+            }
         }
     }
 }
