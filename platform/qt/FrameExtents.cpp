@@ -3,11 +3,14 @@
 #include "platform/qt/X11.h"
 #include "platform/qt/wayland/Wayland.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -36,8 +39,66 @@ std::optional<QMargins> ExtentsOf(xcb_connection_t* C, xcb_get_property_cookie_t
     return margins;
 }
 
+// The frame extents of the windows asked about, as last read from the
+// server, so that the many questions of the form's bounds while it is being
+// set up cost one round trip rather than one each. An entry is forgotten
+// when the window manager changes the property (Qt asks the server for
+// property notices on every top-level window) or the window goes.
+class KnownExtents : public QAbstractNativeEventFilter {
+public:
+    static KnownExtents& Instance() {
+        static KnownExtents known;
+        return known;
+    }
+
+    std::optional<QMargins> Get(xcb_connection_t* C, xcb_window_t Window) {
+        const auto it = FKnown.find(Window);
+        if (it != FKnown.end()) {
+            return it->second;
+        }
+        return Store(Window, ExtentsOf(C, AskExtents(C, Window)));
+    }
+
+    std::optional<QMargins> Store(xcb_window_t Window, std::optional<QMargins> Extents) {
+        if (!FInstalled) {
+            QCoreApplication::instance()->installNativeEventFilter(this);
+            FInstalled = true;
+        }
+        FKnown[Window] = Extents;
+        return Extents;
+    }
+
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr* /*Result*/) override {
+        if (Type != "xcb_generic_event_t" || FKnown.empty()) {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(Message);
+        switch (event->response_type & 0x7F) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (xcb_connection_t* c = XConnection();
+                c != nullptr && notify->atom == XAtom(c, "_NET_FRAME_EXTENTS")) {
+                FKnown.erase(notify->window);
+            }
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            FKnown.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::map<xcb_window_t, std::optional<QMargins>> FKnown;
+    bool FInstalled = false;
+};
+
+// Asks the server, and remembers the answer.
 std::optional<QMargins> ReadExtents(xcb_connection_t* C, xcb_window_t Window) {
-    return ExtentsOf(C, AskExtents(C, Window));
+    return KnownExtents::Instance().Store(Window, ExtentsOf(C, AskExtents(C, Window)));
 }
 
 xcb_get_property_cookie_t AskSupported(xcb_connection_t* C, xcb_window_t Root) {
@@ -91,7 +152,8 @@ QMargins FrameMargins(const QWidget* Window) {
     }
     xcb_connection_t* c = XConnection();
     if (c != nullptr && Window->testAttribute(Qt::WA_WState_Created)) {
-        if (const auto m = ReadExtents(c, static_cast<xcb_window_t>(Window->winId()))) {
+        if (const auto m =
+                KnownExtents::Instance().Get(c, static_cast<xcb_window_t>(Window->winId()))) {
             return *m;
         }
     }
@@ -110,7 +172,7 @@ void RequestFrameExtents(QWidget* Window) {
     const xcb_window_t root = RootOf(c, window);
     const xcb_get_property_cookie_t extents = AskExtents(c, window);
     const xcb_get_property_cookie_t supported = AskSupported(c, root);
-    const bool known = ExtentsOf(c, extents).has_value();
+    const bool known = KnownExtents::Instance().Store(window, ExtentsOf(c, extents)).has_value();
     if (!Supports(c, supported, "_NET_REQUEST_FRAME_EXTENTS") || known) {
         return; // known already, or no window manager, or one that cannot tell in advance
     }
