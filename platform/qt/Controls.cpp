@@ -1,6 +1,7 @@
 #include "platform/Controls.h"
 
 #include "platform/qt/ColorKey.h"
+#include "platform/qt/ServerLook.h"
 #include "platform/qt/Widgets.h"
 #include "platform/qt/wayland/Wayland.h"
 
@@ -137,21 +138,42 @@ TWindowRecord* FormRecordOf(const TControl* Control) {
     return c != nullptr ? c->Record() : nullptr;
 }
 
+namespace {
+
+void PostShapeEvent(TWindowRecord& Form) {
+    if (!Form.ShapePosted) {
+        Form.ShapePosted = true;
+        QCoreApplication::postEvent(Form.Widget, new QEvent(FormWidget::ShapeEvent));
+    }
+}
+
+} // namespace
+
 void TWindowRecord::InvalidateShape() {
     TWindowRecord* form = FormRecordOf(Control);
-    if (form == nullptr || form->ShapeDirty || form->Widget == nullptr) {
+    if (form == nullptr || form->Widget == nullptr) {
         return;
     }
     if (!form->ColorKeyed && !form->ShapeApplied) {
         return; // nothing see-through, nothing to update
     }
     form->ShapeDirty = true;
-    QCoreApplication::postEvent(form->Widget, new QEvent(FormWidget::ShapeEvent));
+    PostShapeEvent(*form);
 }
 
 void TWindowRecord::Repaint() const {
-    if (Widget != nullptr) {
+    if (Widget == nullptr) {
+        return;
+    }
+    TWindowRecord* form = FormRecordOf(Control);
+    if (form == nullptr || !form->ServerDrawn) {
         Widget->update();
+    } else if (form->ColorKeyed || form->ShapeApplied) {
+        // Told to the server together with the shape that goes with it.
+        form->LookDirty = true;
+        PostShapeEvent(*form);
+    } else {
+        SyncServerLook(*form, LookPass::All);
     }
 }
 
@@ -282,8 +304,12 @@ TShiftState ToShift(const QMouseEvent* Event) {
     return s;
 }
 
-QPoint Pos(const QMouseEvent* Event) {
-    return Event->position().toPoint();
+// Where the pointer is on a control as the control lies now. The window
+// system gives a control with a window of its own the point in that window
+// as it lay when the pointer moved, which during a drag that moves the
+// control may be a step behind.
+QPoint Pos(const QWidget* Control, const QMouseEvent* Event) {
+    return Control->mapFromGlobal(Event->globalPosition().toPoint());
 }
 
 } // namespace
@@ -309,7 +335,28 @@ bool BackgroundUnseen(const TWindowRecord& R) {
 
 } // namespace
 
+QPaintEngine* ControlWidget::paintEngine() const {
+    return window()->testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+}
+
+bool ControlWidget::event(QEvent* Event) {
+    if (Event->type() == QEvent::WinIdChange && DrawnByServer(*R)) {
+        R->Repaint(); // the new window gets the control's look
+    }
+    return QWidget::event(Event);
+}
+
+void ControlWidget::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    if (!R->Caption.empty() && DrawnByServer(*R)) {
+        R->Repaint(); // the caption stays centred
+    }
+}
+
 void ControlWidget::paintEvent(QPaintEvent* /*Event*/) {
+    if (window()->testAttribute(Qt::WA_PaintOnScreen)) {
+        return; // the X server draws it
+    }
     QPainter p(this);
     if (!BackgroundUnseen(*R)) {
         FillKeyed(p, rect(), *R, R->Color);
@@ -324,7 +371,7 @@ void ControlWidget::paintEvent(QPaintEvent* /*Event*/) {
 void ControlWidget::mousePressEvent(QMouseEvent* Event) {
     CurrentMouseButtons = Event->buttons();
     if (R->Control->OnMouseDown) {
-        const QPoint p = Pos(Event);
+        const QPoint p = Pos(this, Event);
         Dispatch([&] {
             R->Control->OnMouseDown(R->Control, ToButton(Event->button()), ToShift(Event), p.x(),
                                     p.y());
@@ -336,7 +383,7 @@ void ControlWidget::mousePressEvent(QMouseEvent* Event) {
 void ControlWidget::mouseReleaseEvent(QMouseEvent* Event) {
     CurrentMouseButtons = Event->buttons();
     if (R->Control->OnMouseUp) {
-        const QPoint p = Pos(Event);
+        const QPoint p = Pos(this, Event);
         Dispatch([&] {
             R->Control->OnMouseUp(R->Control, ToButton(Event->button()), ToShift(Event), p.x(),
                                   p.y());
@@ -348,7 +395,7 @@ void ControlWidget::mouseReleaseEvent(QMouseEvent* Event) {
 void ControlWidget::mouseMoveEvent(QMouseEvent* Event) {
     CurrentMouseButtons = Event->buttons();
     if (R->Control->OnMouseMove) {
-        const QPoint p = Pos(Event);
+        const QPoint p = Pos(this, Event);
         Dispatch([&] { R->Control->OnMouseMove(R->Control, ToShift(Event), p.x(), p.y()); });
     }
     Event->accept();
@@ -361,7 +408,7 @@ void ControlWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
     }
     // The second press of a double click is still a press.
     if (R->Control->OnMouseDown) {
-        const QPoint p = Pos(Event);
+        const QPoint p = Pos(this, Event);
         Dispatch([&] {
             R->Control->OnMouseDown(R->Control, ToButton(Event->button()),
                                     ToShift(Event) | ssDouble, p.x(), p.y());
@@ -591,6 +638,15 @@ void TControl::SetParent(TControl* AParent) {
         }
     }
     d->InvalidateShape();
+    // A control joining a form that the X server draws is drawn by it too, if it can be.
+    TWindowRecord* form = FormRecordOf(this);
+    if (form != nullptr && form->ServerDrawn) {
+        if (ServerCanDraw(*form)) {
+            StartServerDrawing(*form);
+        } else {
+            StopServerDrawing(*form);
+        }
+    }
 }
 
 // A form's bounds are those of its whole window, frame included. A form that

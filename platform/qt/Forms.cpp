@@ -5,6 +5,7 @@
 #include "platform/TestHooks.h"
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/Hooks.h"
+#include "platform/qt/ServerLook.h"
 #include "platform/qt/Session.h"
 #include "platform/qt/Widgets.h"
 #include "platform/qt/X11.h"
@@ -57,20 +58,34 @@ void FormWidget::UpdateShape() {
     if (!testAttribute(Qt::WA_WState_Created)) {
         return; // applied when the window is created
     }
+    const bool server = R->ServerDrawn;
+    R->LookDirty = false;
     if (R->ColorKeyed && (R->ExStyle & 0x80000) != 0) {
         if (!R->ShapeApplied) {
             // A compositor's shadow or dimming would show in the hole.
             SetDrawnExactly(this, true);
         }
+        if (server) {
+            SyncServerLook(*R, LookPass::Appearing);
+        }
         ApplyWindowShapePlan(this, ColorKeyShapePlan(*R));
         R->ShapeApplied = true;
+        if (server) {
+            SyncServerLook(*R, LookPass::Disappearing);
+        }
     } else if (R->ShapeApplied) {
         // Paint what the shape kept out (key-coloured areas are left
         // unpainted while shaped) before the whole window shows again.
         R->ShapeApplied = false;
-        repaint();
+        if (server) {
+            SyncServerLook(*R, LookPass::All);
+        } else {
+            repaint();
+        }
         ApplyWindowShape(this, nullptr);
         SetDrawnExactly(this, false);
+    } else if (server) {
+        SyncServerLook(*R, LookPass::All);
     }
 }
 
@@ -79,7 +94,8 @@ bool FormWidget::event(QEvent* Event) {
         windowHandle()->installEventFilter(this);
     }
     if (Event->type() == ShapeEvent) {
-        if (R->ShapeDirty) {
+        R->ShapePosted = false;
+        if (R->ShapeDirty || R->LookDirty) {
             UpdateShape();
         }
         return true;
@@ -398,6 +414,9 @@ void TForm::SetVisible(bool Value) {
                 w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
             }
         }
+        if (!d->ServerDrawn && ServerCanDraw(*d)) {
+            StartServerDrawing(*d);
+        }
         (void)w->winId(); // create the window so its shape is set before it is mapped
         static_cast<FormWidget*>(w)->UpdateShape();
         w->setWindowState(StatesFor(d->WindowState));
@@ -496,7 +515,7 @@ void TForm::SetAlphaBlend(bool Value) {
     if (d->ShapeApplied) {
         static_cast<FormWidget*>(d->Widget.data())->UpdateShape();
     }
-    d->Widget->update();
+    d->Repaint();
 }
 std::uint8_t TForm::AlphaBlendValue() const {
     return d->AlphaBlendValue;

@@ -3,11 +3,14 @@
 #include "platform/qt/X11.h"
 #include "platform/qt/wayland/Wayland.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -17,11 +20,14 @@ namespace vel {
 
 namespace {
 
-// _NET_FRAME_EXTENTS: left, right, top, bottom, set by the window manager.
-std::optional<QMargins> ReadExtents(xcb_connection_t* C, xcb_window_t Window) {
+xcb_get_property_cookie_t AskExtents(xcb_connection_t* C, xcb_window_t Window) {
     static const xcb_atom_t extents = XAtom(C, "_NET_FRAME_EXTENTS");
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        C, xcb_get_property(C, 0, Window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    return xcb_get_property(C, 0, Window, extents, XCB_ATOM_CARDINAL, 0, 4);
+}
+
+// _NET_FRAME_EXTENTS: left, right, top, bottom, set by the window manager.
+std::optional<QMargins> ExtentsOf(xcb_connection_t* C, xcb_get_property_cookie_t Cookie) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(C, Cookie, nullptr);
     std::optional<QMargins> margins;
     if (reply != nullptr && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 &&
         xcb_get_property_value_length(reply) == 16) {
@@ -33,11 +39,75 @@ std::optional<QMargins> ReadExtents(xcb_connection_t* C, xcb_window_t Window) {
     return margins;
 }
 
-bool WindowManagerSupports(xcb_connection_t* C, xcb_window_t Root, const char* Name) {
+// The frame extents of the windows asked about, as last read from the
+// server, so that the many questions of the form's bounds while it is being
+// set up cost one round trip rather than one each. An entry is forgotten
+// when the window manager changes the property (Qt asks the server for
+// property notices on every top-level window) or the window goes.
+class KnownExtents : public QAbstractNativeEventFilter {
+public:
+    static KnownExtents& Instance() {
+        static KnownExtents known;
+        return known;
+    }
+
+    std::optional<QMargins> Get(xcb_connection_t* C, xcb_window_t Window) {
+        const auto it = FKnown.find(Window);
+        if (it != FKnown.end()) {
+            return it->second;
+        }
+        return Store(Window, ExtentsOf(C, AskExtents(C, Window)));
+    }
+
+    std::optional<QMargins> Store(xcb_window_t Window, std::optional<QMargins> Extents) {
+        if (!FInstalled) {
+            QCoreApplication::instance()->installNativeEventFilter(this);
+            FInstalled = true;
+        }
+        FKnown[Window] = Extents;
+        return Extents;
+    }
+
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr* /*Result*/) override {
+        if (Type != "xcb_generic_event_t" || FKnown.empty()) {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(Message);
+        switch (event->response_type & 0x7F) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (xcb_connection_t* c = XConnection();
+                c != nullptr && notify->atom == XAtom(c, "_NET_FRAME_EXTENTS")) {
+                FKnown.erase(notify->window);
+            }
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            FKnown.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::map<xcb_window_t, std::optional<QMargins>> FKnown;
+    bool FInstalled = false;
+};
+
+// Asks the server, and remembers the answer.
+std::optional<QMargins> ReadExtents(xcb_connection_t* C, xcb_window_t Window) {
+    return KnownExtents::Instance().Store(Window, ExtentsOf(C, AskExtents(C, Window)));
+}
+
+xcb_get_property_cookie_t AskSupported(xcb_connection_t* C, xcb_window_t Root) {
+    return xcb_get_property(C, 0, Root, XAtom(C, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024);
+}
+
+bool Supports(xcb_connection_t* C, xcb_get_property_cookie_t Cookie, const char* Name) {
     const xcb_atom_t wanted = XAtom(C, Name);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        C, xcb_get_property(C, 0, Root, XAtom(C, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
-        nullptr);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(C, Cookie, nullptr);
     bool found = false;
     if (reply != nullptr && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
@@ -48,6 +118,22 @@ bool WindowManagerSupports(xcb_connection_t* C, xcb_window_t Root, const char* N
     }
     free(reply);
     return found;
+}
+
+// The root window that holds a window: the screen's root when the server
+// has one screen, as is usual, or else the server's answer.
+xcb_window_t RootOf(xcb_connection_t* C, xcb_window_t Window) {
+    const xcb_setup_t* setup = xcb_get_setup(C);
+    if (xcb_setup_roots_length(setup) == 1) {
+        return xcb_setup_roots_iterator(setup).data->root;
+    }
+    xcb_window_t root = XCB_WINDOW_NONE;
+    if (xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(C, xcb_get_geometry(C, Window), nullptr)) {
+        root = geometry->root;
+        free(geometry);
+    }
+    return root;
 }
 
 } // namespace
@@ -66,7 +152,8 @@ QMargins FrameMargins(const QWidget* Window) {
     }
     xcb_connection_t* c = XConnection();
     if (c != nullptr && Window->testAttribute(Qt::WA_WState_Created)) {
-        if (const auto m = ReadExtents(c, static_cast<xcb_window_t>(Window->winId()))) {
+        if (const auto m =
+                KnownExtents::Instance().Get(c, static_cast<xcb_window_t>(Window->winId()))) {
             return *m;
         }
     }
@@ -81,18 +168,13 @@ void RequestFrameExtents(QWidget* Window) {
         return;
     }
     const auto window = static_cast<xcb_window_t>(Window->winId());
-    if (ReadExtents(c, window)) {
-        return;
-    }
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    if (geometry == nullptr) {
-        return;
-    }
-    const xcb_window_t root = geometry->root;
-    free(geometry);
-    if (!WindowManagerSupports(c, root, "_NET_REQUEST_FRAME_EXTENTS")) {
-        return; // no window manager, or one that cannot tell in advance
+    // Both questions in one round trip to the server.
+    const xcb_window_t root = RootOf(c, window);
+    const xcb_get_property_cookie_t extents = AskExtents(c, window);
+    const xcb_get_property_cookie_t supported = AskSupported(c, root);
+    const bool known = KnownExtents::Instance().Store(window, ExtentsOf(c, extents)).has_value();
+    if (!Supports(c, supported, "_NET_REQUEST_FRAME_EXTENTS") || known) {
+        return; // known already, or no window manager, or one that cannot tell in advance
     }
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;

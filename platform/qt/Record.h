@@ -16,6 +16,21 @@ namespace vel {
 
 class ControlWidget;
 
+// What the X server has been told of a control's look, when the server draws
+// the control's form (see ServerLook.h).
+struct ServerLookState {
+    std::uint32_t Window = 0; // the control's X window this was told to
+    bool HasBackground = false;
+    std::uint32_t Background = 0;
+    std::uint32_t CaptionWindow = 0; // 0: none made yet
+    bool CaptionShown = false;
+    bool CaptionExact = false; // the caption's shape is exactly its glyphs
+    std::uint64_t CaptionId = 0;
+    QPoint CaptionOffset;
+    QSize CaptionSize;
+    std::uint32_t CaptionPixel = 0;
+};
+
 struct TWindowRecord {
     TControl* Control = nullptr;
     bool IsForm = false;
@@ -40,6 +55,7 @@ struct TWindowRecord {
     TBiDiMode BiDiMode = TBiDiMode::bdLeftToRight;
     // The control has been told the pointer came over it and not yet that it left.
     bool PointerIn = false;
+    ServerLookState ServerLook;
 
     // Forms only.
     TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
@@ -54,6 +70,11 @@ struct TWindowRecord {
     TColor ColorKey = 0;
     bool ShapeDirty = false;
     bool ShapeApplied = false; // a shape is in force on the window
+    // The X server draws the form and its controls from their colours: the
+    // program keeps no pixels of them.
+    bool ServerDrawn = false;
+    bool LookDirty = false;   // the server's look waits for the next shape event
+    bool ShapePosted = false; // a shape event is on its way
     bool InModal = false;
     TControl* ActiveControl = nullptr;
     // The window has a place: it was moved or shown. Until then its outer

@@ -16,8 +16,14 @@ class ControlWidget : public QWidget {
 public:
     ControlWidget(TWindowRecord* Record, QWidget* Parent);
 
+    // Without a paint device of its own: a control of a form that the X
+    // server draws never paints.
+    QPaintEngine* paintEngine() const override;
+
 protected:
+    bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;

@@ -2,6 +2,7 @@
 
 #include "platform/TestHooks.h"
 #include "platform/qt/ColorKey.h"
+#include "platform/qt/ServerLook.h"
 #include "platform/qt/Widgets.h"
 #include "platform/qt/X11.h"
 #include "platform/qt/wayland/Wayland.h"
@@ -236,6 +237,10 @@ public:
         FCut = NewWindow();
     }
 
+    void ShapeToGlyphs(xcb_window_t Window, const CaptionMask& Mask, QPoint Offset, bool Add) {
+        Combine(Add ? XCB_SHAPE_SO_UNION : XCB_SHAPE_SO_SET, Window, GlyphWindow(Mask), Offset);
+    }
+
     void Apply(xcb_window_t Window, const ShapePlan& Plan) {
         SetShape(FC, FWork, XCB_SHAPE_SO_SET, Plan.StartFull ? QRegion(Plan.Client) : QRegion());
         for (const ShapeStep& step : Plan.Steps) {
@@ -302,6 +307,16 @@ private:
 
 } // namespace
 
+namespace {
+
+// The connection lives as long as the application.
+ShapeWorkshop& Workshop(xcb_connection_t* C) {
+    static ShapeWorkshop workshop(C);
+    return workshop;
+}
+
+} // namespace
+
 void ApplyWindowShapePlan(QWidget* Window, const ShapePlan& Plan) {
     xcb_connection_t* c = XConnection();
     if (c == nullptr) {
@@ -309,10 +324,14 @@ void ApplyWindowShapePlan(QWidget* Window, const ShapePlan& Plan) {
         ApplyWindowShape(Window, &region);
         return;
     }
-    // The connection lives as long as the application.
-    static ShapeWorkshop workshop(c);
-    workshop.Apply(static_cast<xcb_window_t>(Window->winId()), Plan);
+    Workshop(c).Apply(static_cast<xcb_window_t>(Window->winId()), Plan);
     xcb_flush(c);
+}
+
+void ShapeToGlyphs(std::uint32_t Window, const CaptionMask& Mask, QPoint Offset, bool Add) {
+    if (xcb_connection_t* c = XConnection()) {
+        Workshop(c).ShapeToGlyphs(Window, Mask, Offset, Add);
+    }
 }
 
 void ApplyWindowShape(QWidget* Window, const QRegion* Region) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -28,10 +29,32 @@ std::map<std::string, xcb_atom_t>& AtomCache() {
     return cache;
 }
 
+// The atoms the program uses, asked for all together the first time any is
+// wanted: one round trip to the server rather than one for each.
+void InternProgramAtoms(xcb_connection_t* C, std::map<std::string, xcb_atom_t>& Cache) {
+    static constexpr const char* Names[] = {
+        "_NET_FRAME_EXTENTS", "_NET_SUPPORTED",  "_NET_REQUEST_FRAME_EXTENTS",
+        "_NET_WM_STATE",      "_COMPTON_SHADOW", "_NET_WM_WINDOW_OPACITY"};
+    xcb_intern_atom_cookie_t cookies[std::size(Names)];
+    for (std::size_t i = 0; i < std::size(Names); ++i) {
+        cookies[i] =
+            xcb_intern_atom(C, 0, static_cast<std::uint16_t>(std::strlen(Names[i])), Names[i]);
+    }
+    for (std::size_t i = 0; i < std::size(Names); ++i) {
+        if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(C, cookies[i], nullptr)) {
+            Cache[Names[i]] = reply->atom;
+            std::free(reply);
+        }
+    }
+}
+
 } // namespace
 
 xcb_atom_t XAtom(xcb_connection_t* C, const char* Name) {
     auto& cache = AtomCache();
+    if (cache.empty()) {
+        InternProgramAtoms(C, cache);
+    }
     const auto it = cache.find(Name);
     if (it != cache.end()) {
         return it->second;
@@ -127,10 +150,10 @@ xcb_window_t TopLevelOf(xcb_connection_t* C, xcb_window_t Window) {
 
 // Compositors read the shadow switch from the root's child, which under a
 // window manager is its frame; the frame changes whenever the window manager
-// takes the window in anew.
-void MarkNoShadow(xcb_connection_t* C, xcb_window_t Window, bool On) {
+// takes the window in anew. A window not shown yet is in no frame.
+void MarkNoShadow(xcb_connection_t* C, xcb_window_t Window, bool On, bool Shown) {
     SetCardinal(C, Window, "_COMPTON_SHADOW", On, 0);
-    const xcb_window_t top = TopLevelOf(C, Window);
+    const xcb_window_t top = Shown ? TopLevelOf(C, Window) : Window;
     if (top != Window) {
         SetCardinal(C, top, "_COMPTON_SHADOW", On, 0);
     }
@@ -168,7 +191,7 @@ public:
         const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
         if (FWindows.count(reparent->window) != 0) {
             if (xcb_connection_t* c = XConnection()) {
-                MarkNoShadow(c, reparent->window, true);
+                MarkNoShadow(c, reparent->window, true, true);
                 xcb_flush(c);
             }
         }
@@ -193,7 +216,8 @@ void SetDrawnExactly(QWidget* Window, bool On) {
     // Full opacity, focused or not; window managers copy it to their frame.
     SetCardinal(c, window, "_NET_WM_WINDOW_OPACITY", On, 0xFFFFFFFFU);
     // No shadow, as compton and picom read it.
-    MarkNoShadow(c, window, On);
+    // A frame put around it later is marked when the window manager reparents it.
+    MarkNoShadow(c, window, On, Window->isVisible());
     ExactWindows::Instance().Set(window, On);
     xcb_flush(c);
 }
