@@ -14,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -199,6 +200,29 @@ int LightPixels(const XServer& Server) {
     return CountOf(Server.Grab({0, 0, Server.Width(), Server.Height()}), Light);
 }
 
+// Moves the pointer to To as a hand does: from where it is, in small steps,
+// each a motion of its own. A compositor decides which surface has the pointer
+// from the motions it sees. Measured on mutter 43: a pointer that comes from
+// the surface beneath onto the top row of one of the rectangles of the input
+// region of a surface above (here the row just below the hole) stays with the
+// surface beneath until it moves on by one more row; a jump from the player,
+// where the last pointer change left it, meets that, a hand coming over the
+// black frame does not.
+void Glide(XServer& Server, Point To) {
+    constexpr int Step = 4;
+    const Point from = Server.PointerPosition();
+    const int steps = std::max({std::abs(To.X - from.X), std::abs(To.Y - from.Y), 1}) / Step + 1;
+    for (int i = 1; i <= steps; ++i) {
+        Server.MovePointer(from.X + (To.X - from.X) * i / steps,
+                           from.Y + (To.Y - from.Y) * i / steps);
+    }
+}
+
+void GlideAndClick(XServer& Server, Point At, unsigned Button = LeftButton) {
+    Glide(Server, At);
+    Server.Click(At.X, At.Y, Button);
+}
+
 // Items of the popup menu as the keyboard reaches them (separators skipped).
 enum MenuItem { OrderTop = 2, FullScreen = 3, NormalScreen = 4, BorderLess = 5, Exit = 9 };
 
@@ -302,27 +326,25 @@ private slots:
         // Each click starts from the black frame in its normal look (a click on
         // a strip brings the adjusting look, whose input region leaves the
         // frame's background to what lies beneath).
+        // The pointer glides there from the black, as a user's does.
         QCOMPARE(player.Get("contrast"), std::string("0"));
-        if (kind == CompositorKind::Mutter) {
-            // Found here: mutter 43 now and then gives the pointer to mpv at a
-            // strip when the pointer jumps there while the adjusting look's input
-            // region is in force, so these clicks do not hold yet.
-            QSKIP("mutter: click-through to the pixel not yet reliable");
-        }
         const Point strip{hole.X - 3, hole.Y + hole.H / 4};
         for (const Point p :
              {Point{hole.X - 1, hole.Y + hole.H / 2}, Point{hole.X + hole.W, hole.Y + hole.H / 2},
               Point{hole.X + hole.W / 2, hole.Y - 1},
               Point{hole.X + hole.W / 2, hole.Y + hole.H}}) {
-            server.Click(p.X, p.Y);
-            QVERIFY(WaitFor([&] { return server.PixelAt(strip.X, strip.Y) == Navy; }));
-            server.MovePointer(black.X, black.Y);
+            GlideAndClick(server, p);
+            QVERIFY2(WaitFor([&] { return server.PixelAt(strip.X, strip.Y) == Navy; }),
+                     ("the frame did not get the click at " + std::to_string(p.X) + "," +
+                      std::to_string(p.Y) + "; mpv's clicks: " + player.Get("contrast"))
+                         .c_str());
+            Glide(server, black);
             QVERIFY(WaitFor([&] {
                 return server.PixelAt(strip.X, strip.Y) == Black &&
                        server.PixelAt(blackCorner.X, blackCorner.Y) == Black;
             }));
         }
-        server.Click(hole.X, hole.Y);
+        GlideAndClick(server, {hole.X, hole.Y});
         QVERIFY(WaitFor([&] { return player.Get("pause") == "true"; }));
         QCOMPARE(player.Get("contrast"), std::string("1"));
 
@@ -332,7 +354,7 @@ private slots:
         player.Quit();
         QCOMPARE(player.Proc().WaitExit(DefaultDeadline), std::optional<int>(0));
         QVERIFY(WaitFor([&] { return server.PixelAt(black.X, black.Y) == Black; }));
-        server.Click(client.X + client.W - 15, client.Y - 15);
+        GlideAndClick(server, {client.X + client.W - 15, client.Y - 15});
         QCOMPARE(program.WaitExit(), std::optional<int>(0));
         const std::string settings = ReadFile(program.SettingsPath());
         QVERIFY2(settings.find("[PanelHole]") != std::string::npos, settings.c_str());
