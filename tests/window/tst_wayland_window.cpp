@@ -120,20 +120,37 @@ PixelMismatch NotPattern(const XServer& Server, const Rect& Area) {
                        [](int, int, Rgb C) { return Near(C, Pattern) ? nullptr : "hole"; });
 }
 
-// mpv on the compositor, full screen, a left click pausing or resuming it and
-// counted in its contrast; asked over its IPC socket.
+// mpv's picture fills the screen, but for a pointer that a nested compositor
+// may draw: not its first, smaller window on the compositor's background.
+bool CoversScreen(const XServer& Server) {
+    const Image screen = Server.Grab({0, 0, Server.Width(), Server.Height()});
+    const auto shown = std::count_if(screen.Pixels.begin(), screen.Pixels.end(),
+                                     [](Rgb C) { return Near(C, Pattern); });
+    return static_cast<std::size_t>(shown) + 2000 >= screen.Pixels.size();
+}
+
+// Qt draws the frame's decorations itself: the compositor draws none.
+bool QtDecorates(CompositorKind Kind) {
+    return Kind == CompositorKind::Weston || Kind == CompositorKind::Mutter;
+}
+
+// mpv on the compositor covering the screen, a left click pausing or resuming
+// it and counted in its contrast; asked over its IPC socket. On sway a full
+// screen window hides the floating ones, and the only tiled window fills the
+// screen anyway.
 class Player {
 public:
-    Player(const NestedCompositor& Compositor, const std::filesystem::path& Folder)
+    Player(const NestedCompositor& Compositor, CompositorKind Kind,
+           const std::filesystem::path& Folder)
         : FSocket(Folder / "mpv.sock") {
         const std::filesystem::path input = Folder / "input.conf";
         std::ofstream(input) << "MBTN_LEFT cycle pause; add contrast 1\n";
         FProcess = std::make_unique<Process>(
-            std::vector<std::string>{"mpv", "--vo=wlshm", "--no-osc", "--no-audio", "--fs",
-                                     "--no-input-default-bindings",
-                                     "--input-conf=" + input.string(),
-                                     "--input-ipc-server=" + FSocket.string(),
-                                     "av://lavfi:color=c=0x3060C0:size=320x240:rate=5"},
+            std::vector<std::string>{
+                "mpv", "--vo=wlshm", "--no-osc", "--no-audio",
+                Kind == CompositorKind::Sway ? "--no-fs" : "--fs", "--no-input-default-bindings",
+                "--input-conf=" + input.string(), "--input-ipc-server=" + FSocket.string(),
+                "av://lavfi:color=c=0x3060C0:size=320x240:rate=5"},
             Compositor.ClientEnvironment(), (Folder / "mpv.log").string());
     }
 
@@ -251,18 +268,21 @@ private slots:
         QTest::addColumn<CompositorKind>("kind");
         QTest::newRow("weston") << CompositorKind::Weston;
         QTest::newRow("mutter") << CompositorKind::Mutter;
+        QTest::newRow("kwin") << CompositorKind::KWin;
+        QTest::newRow("sway") << CompositorKind::Sway;
     }
 
     void frameOnCompositor() {
         QFETCH(CompositorKind, kind);
+        if (!Installed(kind)) {
+            QSKIP(qPrintable(
+                QString("%1 is not installed (scripts/install-deps.sh --test)").arg(NameOf(kind))));
+        }
         XServer server;
         NestedCompositor compositor(server, kind);
         QVERIFY2(compositor.Ready(), compositor.Output().c_str());
-        Player player(compositor, compositor.RuntimeFolder());
-        QVERIFY2(WaitFor([&] {
-                     return Near(server.PixelAt(server.Width() / 2, server.Height() / 2), Pattern);
-                 }),
-                 "mpv shows no picture");
+        Player player(compositor, kind, compositor.RuntimeFolder());
+        QVERIFY2(WaitFor([&] { return CoversScreen(server); }), "mpv shows no picture");
 
         // The layout's place is kept in the file although a Wayland client cannot
         // use it; its size is used.
@@ -345,17 +365,28 @@ private slots:
             }));
         }
         GlideAndClick(server, {hole.X, hole.Y});
-        QVERIFY(WaitFor([&] { return player.Get("pause") == "true"; }));
-        QCOMPARE(player.Get("contrast"), std::string("1"));
+        // Measured: sway 1.7 gives a click inside a floating window's box but
+        // outside its input region to no one.
+        QEXPECT_FAIL("sway", "sway 1.7 passes no click through a floating window", Continue);
+        QVERIFY(WaitFor([&] { return player.Get("pause") == "true"; },
+                        kind == CompositorKind::Sway ? 3s : DefaultDeadline));
+        if (kind != CompositorKind::Sway) {
+            QCOMPARE(player.Get("contrast"), std::string("1"));
+        }
 
         // mpv, now active, may lie over the frame: with it gone, the close box
         // of the decorations Qt draws (at the title bar's right end) closes the
-        // frame, and the program ends.
+        // frame, or, where the compositor decorates, the menu's exit; the
+        // program ends.
         player.Quit();
         QCOMPARE(player.Proc().WaitExit(DefaultDeadline), std::optional<int>(0));
         QVERIFY(WaitFor([&] { return server.PixelAt(black.X, black.Y) == Black; }));
-        GlideAndClick(server, {client.X + client.W - 15, client.Y - 15});
-        QCOMPARE(program.WaitExit(), std::optional<int>(0));
+        if (QtDecorates(kind)) {
+            GlideAndClick(server, {client.X + client.W - 15, client.Y - 15});
+        } else {
+            QVERIFY(Choose(server, black, Exit));
+        }
+        QVERIFY2(program.WaitExit() == std::optional<int>(0), program.Output().c_str());
         const std::string settings = ReadFile(program.SettingsPath());
         QVERIFY2(settings.find("[PanelHole]") != std::string::npos, settings.c_str());
         const std::string position = SectionOf(settings, "Position");
@@ -366,22 +397,30 @@ private slots:
         QVERIFY2(position.find("\nHeight=450\n") != std::string::npos, settings.c_str());
     }
 
-    // The mode commands, on compositors that draw no decorations: the frame
-    // stays a running, see-through client through full screen, normal frame
-    // (Qt's decorations around a maximised window) and borderless; stay on
-    // top brings the information box, and the exit ends the program.
-    void modes_data() { frameOnCompositor_data(); }
+    // The mode commands: the frame stays a running, see-through client
+    // through full screen, normal frame (decorations around a maximised
+    // window: Qt's where the compositor draws none) and borderless; stay on
+    // top brings the information box, and the exit ends the program. Not on
+    // sway: it maximises no floating window, and a full screen one hides the
+    // player.
+    void modes_data() {
+        QTest::addColumn<CompositorKind>("kind");
+        QTest::newRow("weston") << CompositorKind::Weston;
+        QTest::newRow("mutter") << CompositorKind::Mutter;
+        QTest::newRow("kwin") << CompositorKind::KWin;
+    }
 
     void modes() {
         QFETCH(CompositorKind, kind);
+        if (!Installed(kind)) {
+            QSKIP(qPrintable(
+                QString("%1 is not installed (scripts/install-deps.sh --test)").arg(NameOf(kind))));
+        }
         XServer server;
         NestedCompositor compositor(server, kind);
         QVERIFY2(compositor.Ready(), compositor.Output().c_str());
-        Player player(compositor, compositor.RuntimeFolder());
-        QVERIFY2(WaitFor([&] {
-                     return Near(server.PixelAt(server.Width() / 2, server.Height() / 2), Pattern);
-                 }),
-                 "mpv shows no picture");
+        Player player(compositor, kind, compositor.RuntimeFolder());
+        QVERIFY2(WaitFor([&] { return CoversScreen(server); }), "mpv shows no picture");
         Velframe program(VELFRAME_BINARY, nullptr,
                          {.Settings = std::nullopt, .Variables = compositor.ClientVariables()});
         std::optional<SeenFrame> frame;
@@ -409,7 +448,7 @@ private slots:
         QVERIFY(Choose(server, {frame->Client.X + 3, frame->Client.Y + 3}, BorderLess));
         QVERIFY2(shown(true), program.Output().c_str());
         QVERIFY(Choose(server, {3, 3}, Exit));
-        QCOMPARE(program.WaitExit(), std::optional<int>(0));
+        QVERIFY2(program.WaitExit() == std::optional<int>(0), program.Output().c_str());
     }
 };
 
