@@ -7,7 +7,7 @@
 namespace vel {
 
 // The desktop families whose ways of keeping a window on top the program can name.
-enum class TDesktop { Gnome, Kde, Other };
+enum class TDesktop { Gnome, Kde, Sway, Other };
 
 // The desktop named by an XDG_CURRENT_DESKTOP value (a colon-separated list, "ubuntu:GNOME").
 [[nodiscard]] TDesktop DesktopFromName(const std::string& XdgCurrentDesktop);

@@ -75,7 +75,7 @@ private slots:
         QTest::newRow("Ubuntu's GNOME") << "ubuntu:GNOME" << TDesktop::Gnome;
         QTest::newRow("GNOME Classic") << "GNOME-Classic:GNOME" << TDesktop::Gnome;
         QTest::newRow("KDE Plasma") << "KDE" << TDesktop::Kde;
-        QTest::newRow("sway") << "sway" << TDesktop::Other;
+        QTest::newRow("sway") << "sway" << TDesktop::Sway;
         QTest::newRow("unset") << "" << TDesktop::Other;
         QTest::newRow("a name that only contains GNOME") << "NOTGNOME" << TDesktop::Other;
     }
@@ -85,22 +85,28 @@ private slots:
         QCOMPARE(DesktopFromName(name.toStdString()), expected);
     }
 
-    // Each desktop is told its own way; one the program does not know hears both.
+    // Each desktop is told its own way; one the program does not know hears
+    // GNOME's and KDE's.
     void stayOnTopAdvice_data() {
         QTest::addColumn<TDesktop>("desktop");
         QTest::addColumn<bool>("gnome");
         QTest::addColumn<bool>("kde");
-        QTest::newRow("GNOME") << TDesktop::Gnome << true << false;
-        QTest::newRow("KDE") << TDesktop::Kde << false << true;
-        QTest::newRow("other") << TDesktop::Other << true << true;
+        QTest::addColumn<bool>("sway");
+        QTest::newRow("GNOME") << TDesktop::Gnome << true << false << false;
+        QTest::newRow("KDE") << TDesktop::Kde << false << true << false;
+        QTest::newRow("sway") << TDesktop::Sway << false << false << true;
+        QTest::newRow("other") << TDesktop::Other << true << true << false;
     }
     void stayOnTopAdvice() {
         QFETCH(TDesktop, desktop);
         QFETCH(bool, gnome);
         QFETCH(bool, kde);
+        QFETCH(bool, sway);
         const std::string text = StayOnTopAdvice(desktop);
         QCOMPARE(text.find("Always on Top") != std::string::npos, gnome);
         QCOMPARE(text.find("Keep Above Others") != std::string::npos, kde);
+        QCOMPARE(text.find("for_window [app_id=\"velframe\"] floating enable") != std::string::npos,
+                 sway);
         QVERIFY(text.find("Wayland") != std::string::npos);
     }
 };
