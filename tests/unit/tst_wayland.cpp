@@ -70,19 +70,23 @@ private slots:
 
     void desktopFromName_data() {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("swaySocket");
         QTest::addColumn<TDesktop>("expected");
-        QTest::newRow("GNOME") << "GNOME" << TDesktop::Gnome;
-        QTest::newRow("Ubuntu's GNOME") << "ubuntu:GNOME" << TDesktop::Gnome;
-        QTest::newRow("GNOME Classic") << "GNOME-Classic:GNOME" << TDesktop::Gnome;
-        QTest::newRow("KDE Plasma") << "KDE" << TDesktop::Kde;
-        QTest::newRow("sway") << "sway" << TDesktop::Sway;
-        QTest::newRow("unset") << "" << TDesktop::Other;
-        QTest::newRow("a name that only contains GNOME") << "NOTGNOME" << TDesktop::Other;
+        QTest::newRow("GNOME") << "GNOME" << false << TDesktop::Gnome;
+        QTest::newRow("Ubuntu's GNOME") << "ubuntu:GNOME" << false << TDesktop::Gnome;
+        QTest::newRow("GNOME Classic") << "GNOME-Classic:GNOME" << false << TDesktop::Gnome;
+        QTest::newRow("KDE Plasma") << "KDE" << false << TDesktop::Kde;
+        QTest::newRow("sway") << "sway" << false << TDesktop::Sway;
+        QTest::newRow("unset") << "" << false << TDesktop::Other;
+        QTest::newRow("a name that only contains GNOME") << "NOTGNOME" << false << TDesktop::Other;
+        QTest::newRow("unset, sway's socket given") << "" << true << TDesktop::Sway;
+        QTest::newRow("GNOME's name beside sway's socket") << "GNOME" << true << TDesktop::Gnome;
     }
     void desktopFromName() {
         QFETCH(QString, name);
+        QFETCH(bool, swaySocket);
         QFETCH(TDesktop, expected);
-        QCOMPARE(DesktopFromName(name.toStdString()), expected);
+        QCOMPARE(DesktopFromName(name.toStdString(), swaySocket), expected);
     }
 
     // Each desktop is told its own way; one the program does not know hears

@@ -8,7 +8,7 @@
 
 namespace vel {
 
-TDesktop DesktopFromName(const std::string& XdgCurrentDesktop) {
+TDesktop DesktopFromName(const std::string& XdgCurrentDesktop, bool SwaySocket) {
     std::istringstream names(XdgCurrentDesktop);
     std::string name;
     while (std::getline(names, name, ':')) {
@@ -22,7 +22,7 @@ TDesktop DesktopFromName(const std::string& XdgCurrentDesktop) {
             return TDesktop::Sway;
         }
     }
-    return TDesktop::Other;
+    return SwaySocket ? TDesktop::Sway : TDesktop::Other;
 }
 
 namespace {
@@ -74,7 +74,8 @@ void TellHowToStayOnTop() {
         return;
     }
     told = true;
-    MessageDlg(StayOnTopAdvice(DesktopFromName(qgetenv("XDG_CURRENT_DESKTOP").toStdString())),
+    MessageDlg(StayOnTopAdvice(DesktopFromName(qgetenv("XDG_CURRENT_DESKTOP").toStdString(),
+                                               qEnvironmentVariableIsSet("SWAYSOCK"))),
                TMsgDlgType::mtInformation, mbOK, 0);
 }
 
