@@ -125,9 +125,15 @@ bool RunOnce(XServer& Server, const std::vector<std::pair<std::string, std::stri
     // Until the program takes the pointer (a new Wayland window may miss the
     // first motions), the pointer goes onto the strip and off it again; not timed.
     bool ready = false;
+    // The way there in small steps, as a hand moves it: a compositor decides
+    // which surface has the pointer from the motions it sees.
     for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
-        Server.MovePointer(hole->X - 20, hole->Y + hole->H / 2);
-        Server.MovePointer(strip.X, strip.Y);
+        const Point from{hole->X - 20, hole->Y + hole->H / 2};
+        Server.MovePointer(from.X, from.Y);
+        for (int step = 1; step <= 10; ++step) {
+            Server.MovePointer(from.X + (strip.X - from.X) * step / 10,
+                               from.Y + (strip.Y - from.Y) * step / 10);
+        }
         ready = WaitFor([&] { return Server.PixelAt(probe.X, probe.Y) == Navy; },
                         std::chrono::milliseconds(1000));
     }
@@ -152,7 +158,8 @@ bool RunOnce(XServer& Server, const std::vector<std::pair<std::string, std::stri
         Server.MovePointer(away.X, away.Y);
         const auto off = SeenWhen([&] { return Server.PixelAt(probe.X, probe.Y) == Black; });
         if (!off) {
-            std::fprintf(stderr, "the black does not come back\n");
+            std::fprintf(stderr, "the black does not come back (%s, hole %s)\n",
+                         Wayland ? "weston" : "X11", ToString(*hole).c_str());
             return false;
         }
         Out.LookOffMs.push_back(Ms(*off - start));
