@@ -125,15 +125,9 @@ bool RunOnce(XServer& Server, const std::vector<std::pair<std::string, std::stri
     // Until the program takes the pointer (a new Wayland window may miss the
     // first motions), the pointer goes onto the strip and off it again; not timed.
     bool ready = false;
-    // The way there in small steps, as a hand moves it: a compositor decides
-    // which surface has the pointer from the motions it sees.
     for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
-        const Point from{hole->X - 20, hole->Y + hole->H / 2};
-        Server.MovePointer(from.X, from.Y);
-        for (int step = 1; step <= 10; ++step) {
-            Server.MovePointer(from.X + (strip.X - from.X) * step / 10,
-                               from.Y + (strip.Y - from.Y) * step / 10);
-        }
+        Server.MovePointer(hole->X - 20, hole->Y + hole->H / 2);
+        Server.MovePointer(strip.X, strip.Y);
         ready = WaitFor([&] { return Server.PixelAt(probe.X, probe.Y) == Navy; },
                         std::chrono::milliseconds(1000));
     }
