@@ -152,7 +152,8 @@ bool RunOnce(XServer& Server, const std::vector<std::pair<std::string, std::stri
         Server.MovePointer(away.X, away.Y);
         const auto off = SeenWhen([&] { return Server.PixelAt(probe.X, probe.Y) == Black; });
         if (!off) {
-            std::fprintf(stderr, "the black does not come back\n");
+            std::fprintf(stderr, "the black does not come back (%s, hole %s)\n",
+                         Wayland ? "weston" : "X11", ToString(*hole).c_str());
             return false;
         }
         Out.LookOffMs.push_back(Ms(*off - start));

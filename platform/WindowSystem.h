@@ -7,10 +7,12 @@
 namespace vel {
 
 // The desktop families whose ways of keeping a window on top the program can name.
-enum class TDesktop { Gnome, Kde, Other };
+enum class TDesktop { Gnome, Kde, Sway, Other };
 
-// The desktop named by an XDG_CURRENT_DESKTOP value (a colon-separated list, "ubuntu:GNOME").
-[[nodiscard]] TDesktop DesktopFromName(const std::string& XdgCurrentDesktop);
+// The desktop named by an XDG_CURRENT_DESKTOP value (a colon-separated list,
+// "ubuntu:GNOME"); where that names none the program knows, sway when its
+// clients are given its IPC socket (SWAYSOCK set), as sway itself names no desktop.
+[[nodiscard]] TDesktop DesktopFromName(const std::string& XdgCurrentDesktop, bool SwaySocket);
 
 // How a user of the desktop keeps a window above the others, for a window
 // system that does not let a program ask for it.

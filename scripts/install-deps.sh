@@ -13,7 +13,7 @@ packages=(
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
     packages+=(xvfb openbox x11-xserver-utils clang libclang-rt-14-dev imagemagick desktop-file-utils appstream
                libxml2-utils picom # the configure test validates XML; the compositor test runs picom
-               weston mutter dbus-x11 # the Wayland tests run them nested in Xvfb
+               weston mutter kwin-wayland sway dbus-x11 # the Wayland tests run them nested in Xvfb
                mpv ffmpeg # the fit and Wayland tests play generated patterns
                mingw-w64 wine wine64 wine32:i386 nsis) # the Windows build, its tests and installer
 fi

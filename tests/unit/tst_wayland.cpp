@@ -70,37 +70,47 @@ private slots:
 
     void desktopFromName_data() {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("swaySocket");
         QTest::addColumn<TDesktop>("expected");
-        QTest::newRow("GNOME") << "GNOME" << TDesktop::Gnome;
-        QTest::newRow("Ubuntu's GNOME") << "ubuntu:GNOME" << TDesktop::Gnome;
-        QTest::newRow("GNOME Classic") << "GNOME-Classic:GNOME" << TDesktop::Gnome;
-        QTest::newRow("KDE Plasma") << "KDE" << TDesktop::Kde;
-        QTest::newRow("sway") << "sway" << TDesktop::Other;
-        QTest::newRow("unset") << "" << TDesktop::Other;
-        QTest::newRow("a name that only contains GNOME") << "NOTGNOME" << TDesktop::Other;
+        QTest::newRow("GNOME") << "GNOME" << false << TDesktop::Gnome;
+        QTest::newRow("Ubuntu's GNOME") << "ubuntu:GNOME" << false << TDesktop::Gnome;
+        QTest::newRow("GNOME Classic") << "GNOME-Classic:GNOME" << false << TDesktop::Gnome;
+        QTest::newRow("KDE Plasma") << "KDE" << false << TDesktop::Kde;
+        QTest::newRow("sway") << "sway" << false << TDesktop::Sway;
+        QTest::newRow("unset") << "" << false << TDesktop::Other;
+        QTest::newRow("a name that only contains GNOME") << "NOTGNOME" << false << TDesktop::Other;
+        QTest::newRow("unset, sway's socket given") << "" << true << TDesktop::Sway;
+        QTest::newRow("GNOME's name beside sway's socket") << "GNOME" << true << TDesktop::Gnome;
     }
     void desktopFromName() {
         QFETCH(QString, name);
+        QFETCH(bool, swaySocket);
         QFETCH(TDesktop, expected);
-        QCOMPARE(DesktopFromName(name.toStdString()), expected);
+        QCOMPARE(DesktopFromName(name.toStdString(), swaySocket), expected);
     }
 
-    // Each desktop is told its own way; one the program does not know hears both.
+    // Each desktop is told its own way; one the program does not know hears
+    // GNOME's and KDE's.
     void stayOnTopAdvice_data() {
         QTest::addColumn<TDesktop>("desktop");
         QTest::addColumn<bool>("gnome");
         QTest::addColumn<bool>("kde");
-        QTest::newRow("GNOME") << TDesktop::Gnome << true << false;
-        QTest::newRow("KDE") << TDesktop::Kde << false << true;
-        QTest::newRow("other") << TDesktop::Other << true << true;
+        QTest::addColumn<bool>("sway");
+        QTest::newRow("GNOME") << TDesktop::Gnome << true << false << false;
+        QTest::newRow("KDE") << TDesktop::Kde << false << true << false;
+        QTest::newRow("sway") << TDesktop::Sway << false << false << true;
+        QTest::newRow("other") << TDesktop::Other << true << true << false;
     }
     void stayOnTopAdvice() {
         QFETCH(TDesktop, desktop);
         QFETCH(bool, gnome);
         QFETCH(bool, kde);
+        QFETCH(bool, sway);
         const std::string text = StayOnTopAdvice(desktop);
         QCOMPARE(text.find("Always on Top") != std::string::npos, gnome);
         QCOMPARE(text.find("Keep Above Others") != std::string::npos, kde);
+        QCOMPARE(text.find("for_window [app_id=\"velframe\"] floating enable") != std::string::npos,
+                 sway);
         QVERIFY(text.find("Wayland") != std::string::npos);
     }
 };

@@ -14,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -119,20 +120,37 @@ PixelMismatch NotPattern(const XServer& Server, const Rect& Area) {
                        [](int, int, Rgb C) { return Near(C, Pattern) ? nullptr : "hole"; });
 }
 
-// mpv on the compositor, full screen, a left click pausing or resuming it and
-// counted in its contrast; asked over its IPC socket.
+// mpv's picture fills the screen, but for a pointer that a nested compositor
+// may draw: not its first, smaller window on the compositor's background.
+bool CoversScreen(const XServer& Server) {
+    const Image screen = Server.Grab({0, 0, Server.Width(), Server.Height()});
+    const auto shown = std::count_if(screen.Pixels.begin(), screen.Pixels.end(),
+                                     [](Rgb C) { return Near(C, Pattern); });
+    return static_cast<std::size_t>(shown) + 2000 >= screen.Pixels.size();
+}
+
+// Qt draws the frame's decorations itself: the compositor draws none.
+bool QtDecorates(CompositorKind Kind) {
+    return Kind == CompositorKind::Weston || Kind == CompositorKind::Mutter;
+}
+
+// mpv on the compositor covering the screen, a left click pausing or resuming
+// it and counted in its contrast; asked over its IPC socket. On sway a full
+// screen window hides the floating ones, and the only tiled window fills the
+// screen anyway.
 class Player {
 public:
-    Player(const NestedCompositor& Compositor, const std::filesystem::path& Folder)
+    Player(const NestedCompositor& Compositor, CompositorKind Kind,
+           const std::filesystem::path& Folder)
         : FSocket(Folder / "mpv.sock") {
         const std::filesystem::path input = Folder / "input.conf";
         std::ofstream(input) << "MBTN_LEFT cycle pause; add contrast 1\n";
         FProcess = std::make_unique<Process>(
-            std::vector<std::string>{"mpv", "--vo=wlshm", "--no-osc", "--no-audio", "--fs",
-                                     "--no-input-default-bindings",
-                                     "--input-conf=" + input.string(),
-                                     "--input-ipc-server=" + FSocket.string(),
-                                     "av://lavfi:color=c=0x3060C0:size=320x240:rate=5"},
+            std::vector<std::string>{
+                "mpv", "--vo=wlshm", "--no-osc", "--no-audio",
+                Kind == CompositorKind::Sway ? "--no-fs" : "--fs", "--no-input-default-bindings",
+                "--input-conf=" + input.string(), "--input-ipc-server=" + FSocket.string(),
+                "av://lavfi:color=c=0x3060C0:size=320x240:rate=5"},
             Compositor.ClientEnvironment(), (Folder / "mpv.log").string());
     }
 
@@ -199,6 +217,29 @@ int LightPixels(const XServer& Server) {
     return CountOf(Server.Grab({0, 0, Server.Width(), Server.Height()}), Light);
 }
 
+// Moves the pointer to To as a hand does: from where it is, in small steps,
+// each a motion of its own. A compositor decides which surface has the pointer
+// from the motions it sees. Measured on mutter 43: a pointer that comes from
+// the surface beneath onto the top row of one of the rectangles of the input
+// region of a surface above (here the row just below the hole) stays with the
+// surface beneath until it moves on by one more row; a jump from the player,
+// where the last pointer change left it, meets that, a hand coming over the
+// black frame does not.
+void Glide(XServer& Server, Point To) {
+    constexpr int Step = 4;
+    const Point from = Server.PointerPosition();
+    const int steps = std::max({std::abs(To.X - from.X), std::abs(To.Y - from.Y), 1}) / Step + 1;
+    for (int i = 1; i <= steps; ++i) {
+        Server.MovePointer(from.X + (To.X - from.X) * i / steps,
+                           from.Y + (To.Y - from.Y) * i / steps);
+    }
+}
+
+void GlideAndClick(XServer& Server, Point At, unsigned Button = LeftButton) {
+    Glide(Server, At);
+    Server.Click(At.X, At.Y, Button);
+}
+
 // Items of the popup menu as the keyboard reaches them (separators skipped).
 enum MenuItem { OrderTop = 2, FullScreen = 3, NormalScreen = 4, BorderLess = 5, Exit = 9 };
 
@@ -227,18 +268,21 @@ private slots:
         QTest::addColumn<CompositorKind>("kind");
         QTest::newRow("weston") << CompositorKind::Weston;
         QTest::newRow("mutter") << CompositorKind::Mutter;
+        QTest::newRow("kwin") << CompositorKind::KWin;
+        QTest::newRow("sway") << CompositorKind::Sway;
     }
 
     void frameOnCompositor() {
         QFETCH(CompositorKind, kind);
+        if (!Installed(kind)) {
+            QSKIP(qPrintable(
+                QString("%1 is not installed (scripts/install-deps.sh --test)").arg(NameOf(kind))));
+        }
         XServer server;
         NestedCompositor compositor(server, kind);
         QVERIFY2(compositor.Ready(), compositor.Output().c_str());
-        Player player(compositor, compositor.RuntimeFolder());
-        QVERIFY2(WaitFor([&] {
-                     return Near(server.PixelAt(server.Width() / 2, server.Height() / 2), Pattern);
-                 }),
-                 "mpv shows no picture");
+        Player player(compositor, kind, compositor.RuntimeFolder());
+        QVERIFY2(WaitFor([&] { return CoversScreen(server); }), "mpv shows no picture");
 
         // The layout's place is kept in the file although a Wayland client cannot
         // use it; its size is used.
@@ -302,38 +346,47 @@ private slots:
         // Each click starts from the black frame in its normal look (a click on
         // a strip brings the adjusting look, whose input region leaves the
         // frame's background to what lies beneath).
+        // The pointer glides there from the black, as a user's does.
         QCOMPARE(player.Get("contrast"), std::string("0"));
-        if (kind == CompositorKind::Mutter) {
-            // Found here: mutter 43 now and then gives the pointer to mpv at a
-            // strip when the pointer jumps there while the adjusting look's input
-            // region is in force, so these clicks do not hold yet.
-            QSKIP("mutter: click-through to the pixel not yet reliable");
-        }
         const Point strip{hole.X - 3, hole.Y + hole.H / 4};
         for (const Point p :
              {Point{hole.X - 1, hole.Y + hole.H / 2}, Point{hole.X + hole.W, hole.Y + hole.H / 2},
               Point{hole.X + hole.W / 2, hole.Y - 1},
               Point{hole.X + hole.W / 2, hole.Y + hole.H}}) {
-            server.Click(p.X, p.Y);
-            QVERIFY(WaitFor([&] { return server.PixelAt(strip.X, strip.Y) == Navy; }));
-            server.MovePointer(black.X, black.Y);
+            GlideAndClick(server, p);
+            QVERIFY2(WaitFor([&] { return server.PixelAt(strip.X, strip.Y) == Navy; }),
+                     ("the frame did not get the click at " + std::to_string(p.X) + "," +
+                      std::to_string(p.Y) + "; mpv's clicks: " + player.Get("contrast"))
+                         .c_str());
+            Glide(server, black);
             QVERIFY(WaitFor([&] {
                 return server.PixelAt(strip.X, strip.Y) == Black &&
                        server.PixelAt(blackCorner.X, blackCorner.Y) == Black;
             }));
         }
-        server.Click(hole.X, hole.Y);
-        QVERIFY(WaitFor([&] { return player.Get("pause") == "true"; }));
-        QCOMPARE(player.Get("contrast"), std::string("1"));
+        GlideAndClick(server, {hole.X, hole.Y});
+        // Measured: sway 1.7 gives a click inside a floating window's box but
+        // outside its input region to no one.
+        QEXPECT_FAIL("sway", "sway 1.7 passes no click through a floating window", Continue);
+        QVERIFY(WaitFor([&] { return player.Get("pause") == "true"; },
+                        kind == CompositorKind::Sway ? 3s : DefaultDeadline));
+        if (kind != CompositorKind::Sway) {
+            QCOMPARE(player.Get("contrast"), std::string("1"));
+        }
 
         // mpv, now active, may lie over the frame: with it gone, the close box
         // of the decorations Qt draws (at the title bar's right end) closes the
-        // frame, and the program ends.
+        // frame, or, where the compositor decorates, the menu's exit; the
+        // program ends.
         player.Quit();
         QCOMPARE(player.Proc().WaitExit(DefaultDeadline), std::optional<int>(0));
         QVERIFY(WaitFor([&] { return server.PixelAt(black.X, black.Y) == Black; }));
-        server.Click(client.X + client.W - 15, client.Y - 15);
-        QCOMPARE(program.WaitExit(), std::optional<int>(0));
+        if (QtDecorates(kind)) {
+            GlideAndClick(server, {client.X + client.W - 15, client.Y - 15});
+        } else {
+            QVERIFY(Choose(server, black, Exit));
+        }
+        QVERIFY2(program.WaitExit() == std::optional<int>(0), program.Output().c_str());
         const std::string settings = ReadFile(program.SettingsPath());
         QVERIFY2(settings.find("[PanelHole]") != std::string::npos, settings.c_str());
         const std::string position = SectionOf(settings, "Position");
@@ -344,22 +397,30 @@ private slots:
         QVERIFY2(position.find("\nHeight=450\n") != std::string::npos, settings.c_str());
     }
 
-    // The mode commands, on compositors that draw no decorations: the frame
-    // stays a running, see-through client through full screen, normal frame
-    // (Qt's decorations around a maximised window) and borderless; stay on
-    // top brings the information box, and the exit ends the program.
-    void modes_data() { frameOnCompositor_data(); }
+    // The mode commands: the frame stays a running, see-through client
+    // through full screen, normal frame (decorations around a maximised
+    // window: Qt's where the compositor draws none) and borderless; stay on
+    // top brings the information box, and the exit ends the program. Not on
+    // sway: it maximises no floating window, and a full screen one hides the
+    // player.
+    void modes_data() {
+        QTest::addColumn<CompositorKind>("kind");
+        QTest::newRow("weston") << CompositorKind::Weston;
+        QTest::newRow("mutter") << CompositorKind::Mutter;
+        QTest::newRow("kwin") << CompositorKind::KWin;
+    }
 
     void modes() {
         QFETCH(CompositorKind, kind);
+        if (!Installed(kind)) {
+            QSKIP(qPrintable(
+                QString("%1 is not installed (scripts/install-deps.sh --test)").arg(NameOf(kind))));
+        }
         XServer server;
         NestedCompositor compositor(server, kind);
         QVERIFY2(compositor.Ready(), compositor.Output().c_str());
-        Player player(compositor, compositor.RuntimeFolder());
-        QVERIFY2(WaitFor([&] {
-                     return Near(server.PixelAt(server.Width() / 2, server.Height() / 2), Pattern);
-                 }),
-                 "mpv shows no picture");
+        Player player(compositor, kind, compositor.RuntimeFolder());
+        QVERIFY2(WaitFor([&] { return CoversScreen(server); }), "mpv shows no picture");
         Velframe program(VELFRAME_BINARY, nullptr,
                          {.Settings = std::nullopt, .Variables = compositor.ClientVariables()});
         std::optional<SeenFrame> frame;
@@ -387,7 +448,7 @@ private slots:
         QVERIFY(Choose(server, {frame->Client.X + 3, frame->Client.Y + 3}, BorderLess));
         QVERIFY2(shown(true), program.Output().c_str());
         QVERIFY(Choose(server, {3, 3}, Exit));
-        QCOMPARE(program.WaitExit(), std::optional<int>(0));
+        QVERIFY2(program.WaitExit() == std::optional<int>(0), program.Output().c_str());
     }
 };
 

@@ -8,7 +8,7 @@
 
 namespace vel {
 
-TDesktop DesktopFromName(const std::string& XdgCurrentDesktop) {
+TDesktop DesktopFromName(const std::string& XdgCurrentDesktop, bool SwaySocket) {
     std::istringstream names(XdgCurrentDesktop);
     std::string name;
     while (std::getline(names, name, ':')) {
@@ -18,8 +18,11 @@ TDesktop DesktopFromName(const std::string& XdgCurrentDesktop) {
         if (name == "KDE") {
             return TDesktop::Kde;
         }
+        if (name == "sway") {
+            return TDesktop::Sway;
+        }
     }
-    return TDesktop::Other;
+    return SwaySocket ? TDesktop::Sway : TDesktop::Other;
 }
 
 namespace {
@@ -32,6 +35,14 @@ const char* const Gnome = "GNOME では、フレームを選んで Alt+Space で
 const char* const Kde =
     "KDE Plasma では、フレームを選んで Alt+F3 でウィンドウメニューを開き、"
     "「More Actions」の「Keep Above Others」(常に手前に表示) を選んでください。";
+// sway keeps a floating window above the tiled ones (not above one in full
+// screen); a rule in its configuration floats the frame whenever it opens.
+const char* const Sway =
+    "sway では、フレームを浮動ウィンドウにしてください。浮動ウィンドウは、タイル配置の"
+    "ウィンドウ (全画面表示のものを除く) より常に手前に表示されます。フレームを選んで "
+    "Mod+Shift+Space で切り替えるか、設定ファイル (~/.config/sway/config) に次の行を"
+    "加えてください:\n"
+    "for_window [app_id=\"velframe\"] floating enable";
 const char* const Closing = "(メニューの項目名は表示言語によって異なります。)";
 
 } // namespace
@@ -45,6 +56,9 @@ std::string StayOnTopAdvice(TDesktop Desktop) {
         break;
     case TDesktop::Kde:
         text += Kde;
+        break;
+    case TDesktop::Sway:
+        text += Sway;
         break;
     case TDesktop::Other:
         text += std::string(Gnome) + "\n" + Kde + "\n" +
@@ -60,7 +74,8 @@ void TellHowToStayOnTop() {
         return;
     }
     told = true;
-    MessageDlg(StayOnTopAdvice(DesktopFromName(qgetenv("XDG_CURRENT_DESKTOP").toStdString())),
+    MessageDlg(StayOnTopAdvice(DesktopFromName(qgetenv("XDG_CURRENT_DESKTOP").toStdString(),
+                                               qEnvironmentVariableIsSet("SWAYSOCK"))),
                TMsgDlgType::mtInformation, mbOK, 0);
 }
 

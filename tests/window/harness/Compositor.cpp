@@ -3,7 +3,9 @@
 #include "harness/Wait.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -32,23 +34,87 @@ Environment CompositorEnvironment(const std::string& Display,
     return env;
 }
 
+// A new folder in the temporary folder, made with mode 0700, as a runtime
+// folder must be.
+std::filesystem::path MadeFolder(const std::string& Prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / Prefix).string() + "XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    return pattern;
+}
+
+// The process may hold the capability numbered Cap: it is in its bounding set.
+bool MayHoldCapability(int Cap) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("CapBnd:", 0) == 0) {
+            return ((std::stoull(line.substr(7), nullptr, 16) >> Cap) & 1U) != 0;
+        }
+    }
+    return true;
+}
+
+const char* ProgramOf(CompositorKind Kind) {
+    switch (Kind) {
+    case CompositorKind::Weston:
+        return "weston";
+    case CompositorKind::Mutter:
+        return "mutter";
+    case CompositorKind::KWin:
+        return "kwin_wayland";
+    case CompositorKind::Sway:
+        return "sway";
+    }
+    return "";
+}
+
 } // namespace
 
 const char* NameOf(CompositorKind Kind) {
-    return Kind == CompositorKind::Weston ? "weston" : "mutter";
+    switch (Kind) {
+    case CompositorKind::Weston:
+        return "weston";
+    case CompositorKind::Mutter:
+        return "mutter";
+    case CompositorKind::KWin:
+        return "kwin";
+    case CompositorKind::Sway:
+        return "sway";
+    }
+    return "";
 }
 
-NestedCompositor::NestedCompositor(XServer& Server, CompositorKind Kind) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "velframe-wayland-").string() + "XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) { // made with mode 0700, as a runtime folder must be
-        throw std::runtime_error("mkdtemp failed");
+bool Installed(CompositorKind Kind) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() &&
+            access((std::filesystem::path(folder) / ProgramOf(Kind)).c_str(), X_OK) == 0) {
+            return true;
+        }
     }
-    FFolder = pattern;
-    if (Kind == CompositorKind::Weston) {
+    return false;
+}
+
+NestedCompositor::NestedCompositor(XServer& Server, CompositorKind Kind)
+    : FFolder(MadeFolder("velframe-wayland-")) {
+    FSocket = FFolder / SocketName;
+    switch (Kind) {
+    case CompositorKind::Weston:
         StartWeston(Server);
-    } else {
+        break;
+    case CompositorKind::Mutter:
         StartMutter(Server);
+        break;
+    case CompositorKind::KWin:
+        StartKWin(Server);
+        break;
+    case CompositorKind::Sway:
+        StartSway(Server);
+        break;
     }
 }
 
@@ -57,6 +123,9 @@ NestedCompositor::~NestedCompositor() {
     FBus.reset();
     std::error_code ignored;
     std::filesystem::remove_all(FFolder, ignored);
+    if (!FOwnFolder.empty()) {
+        std::filesystem::remove_all(FOwnFolder, ignored);
+    }
 }
 
 void NestedCompositor::StartWeston(XServer& Server) {
@@ -72,23 +141,26 @@ void NestedCompositor::StartWeston(XServer& Server) {
                                  "--config=" + (FFolder / "weston.ini").string(),
                                  std::string("--socket=") + SocketName},
         CompositorEnvironment(Server.DisplayName(), FFolder), (FFolder / "output.log").string());
-    FReady = WaitForSocket(*FCompositor);
+    FReady = WaitForSocket(*FCompositor, FSocket);
 }
 
-void NestedCompositor::StartMutter(XServer& Server) {
+bool NestedCompositor::StartBus(XServer& Server) {
     // A session bus of its own, as dbus-run-session would give it, started
     // here so that the test ends both.
     const std::filesystem::path bus = FFolder / "bus";
-    const std::string address = "unix:path=" + bus.string();
     FBus = std::make_unique<Process>(
         std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                 "--address=" + address},
+                                 "--address=unix:path=" + bus.string()},
         CompositorEnvironment(Server.DisplayName(), FFolder), (FFolder / "bus.log").string());
-    if (!WaitFor([&] { return IsSocket(bus) || !FBus->Running(); }) || !IsSocket(bus)) {
+    return WaitFor([&] { return IsSocket(bus) || !FBus->Running(); }) && IsSocket(bus);
+}
+
+void NestedCompositor::StartMutter(XServer& Server) {
+    if (!StartBus(Server)) {
         return;
     }
     Environment env = CompositorEnvironment(Server.DisplayName(), FFolder);
-    env = WithVariable(env, "DBUS_SESSION_BUS_ADDRESS", address);
+    env = WithVariable(env, "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (FFolder / "bus").string());
     // The size of the nested output: the whole screen.
     env = WithVariable(env, "MUTTER_DEBUG_DUMMY_MODE_SPECS",
                        std::to_string(Server.Width()) + "x" + std::to_string(Server.Height()));
@@ -96,13 +168,90 @@ void NestedCompositor::StartMutter(XServer& Server) {
         std::vector<std::string>{"mutter", "--nested", "--wayland", "--no-x11",
                                  std::string("--wayland-display=") + SocketName},
         env, (FFolder / "output.log").string());
-    FReady = WaitForSocket(*FCompositor);
+    FReady = WaitForSocket(*FCompositor, FSocket);
 }
 
-bool NestedCompositor::WaitForSocket(Process& Compositor) {
-    const std::filesystem::path socket = FFolder / SocketName;
-    WaitFor([&] { return IsSocket(socket) || !Compositor.Running(); });
-    return IsSocket(socket) && Compositor.Running();
+void NestedCompositor::StartKWin(XServer& Server) {
+    if (!StartBus(Server)) {
+        return;
+    }
+    Environment env = CompositorEnvironment(Server.DisplayName(), FFolder);
+    env = WithVariable(env, "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (FFolder / "bus").string());
+    // Its QPainter compositor needs no GPU; its own configuration folder keeps
+    // the user's KDE settings out, and shows windows at once, without the
+    // animations of their coming and going.
+    std::filesystem::create_directory(FFolder / "config");
+    std::ofstream(FFolder / "config" / "kdeglobals") << "[KDE]\nAnimationDurationFactor=0\n";
+    env = WithVariable(env, "KWIN_COMPOSE", "Q");
+    env = WithVariable(env, "XDG_CONFIG_HOME", (FFolder / "config").string());
+    std::vector<std::string> argv{"kwin_wayland",
+                                  "--x11-display",
+                                  Server.DisplayName(),
+                                  "--socket",
+                                  SocketName,
+                                  "--width",
+                                  std::to_string(Server.Width()),
+                                  "--height",
+                                  std::to_string(Server.Height())};
+    // kwin_wayland carries the file capability CAP_SYS_RESOURCE (24); where
+    // the process may not hold it (a container's bounding set), the kernel
+    // refuses to run the file at all. Run through the dynamic loader it starts
+    // without it; KWin then takes its own Qt platform only when told to, its
+    // program's name being the loader's.
+    constexpr const char* Loader = "/lib64/ld-linux-x86-64.so.2";
+    if (!MayHoldCapability(24) && access(Loader, X_OK) == 0) {
+        argv.insert(argv.begin(), Loader);
+        argv[1] = "/usr/bin/kwin_wayland";
+        env = WithVariable(env, "KWIN_FORCE_OWN_QPA", "1");
+    }
+    FCompositor = std::make_unique<Process>(argv, env, (FFolder / "output.log").string());
+    FReady = WaitForSocket(*FCompositor, FSocket);
+}
+
+void NestedCompositor::StartSway(XServer& Server) {
+    // sway names its socket itself (wayland-N) in its runtime folder, which
+    // must belong to the user it runs as: a folder of its own beside the
+    // clients' one, which keeps mode 0700 and its owner.
+    FOwnFolder = MadeFolder("velframe-sway-");
+    // The frame floats over the player, as a tiling desktop's user makes it;
+    // no borders of sway's own.
+    std::ofstream(FOwnFolder / "sway.conf") << "output * bg #2e8b57 solid_color\n"
+                                               "default_border none\n"
+                                               "default_floating_border none\n"
+                                               "for_window [app_id=\"velframe\"] floating enable\n";
+    Environment env = CompositorEnvironment(Server.DisplayName(), FOwnFolder);
+    env = WithVariable(env, "WLR_BACKENDS", "x11");
+    env = WithVariable(env, "WLR_RENDERER", "pixman");
+    env = WithVariable(env, "WLR_X11_OUTPUTS", "1");
+    env = WithVariable(env, "HOME", FOwnFolder.string());
+    std::vector<std::string> argv{"sway", "-c", (FOwnFolder / "sway.conf").string()};
+    if (geteuid() == 0) {
+        // sway refuses to run as root: as nobody, which reaches the private
+        // Xvfb (local connections are open to every user there).
+        constexpr uid_t Nobody = 65534;
+        if (chown(FOwnFolder.c_str(), Nobody, Nobody) != 0 ||
+            chown((FOwnFolder / "sway.conf").c_str(), Nobody, Nobody) != 0) {
+            return;
+        }
+        argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    FCompositor = std::make_unique<Process>(argv, env, (FFolder / "output.log").string());
+    WaitFor([&] {
+        for (const auto& entry : std::filesystem::directory_iterator(FOwnFolder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("wayland-", 0) == 0 && IsSocket(entry.path())) {
+                FSocket = entry.path();
+                return true;
+            }
+        }
+        return !FCompositor->Running();
+    });
+    FReady = WaitForSocket(*FCompositor, FSocket);
+}
+
+bool NestedCompositor::WaitForSocket(Process& Compositor, const std::filesystem::path& Socket) {
+    WaitFor([&] { return IsSocket(Socket) || !Compositor.Running(); });
+    return IsSocket(Socket) && Compositor.Running();
 }
 
 std::string NestedCompositor::Output() const {
@@ -113,7 +262,9 @@ std::string NestedCompositor::Output() const {
 }
 
 std::vector<std::pair<std::string, std::string>> NestedCompositor::ClientVariables() const {
-    return {{"WAYLAND_DISPLAY", SocketName},
+    // A full path where the socket is not in the clients' runtime folder.
+    const bool inFolder = FSocket.parent_path() == FFolder;
+    return {{"WAYLAND_DISPLAY", inFolder ? FSocket.filename().string() : FSocket.string()},
             {"XDG_RUNTIME_DIR", FFolder.string()},
             {"DISPLAY", ""},
             {"QT_QPA_PLATFORM", ""}};

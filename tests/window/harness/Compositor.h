@@ -23,17 +23,22 @@ namespace vel::xharness {
 
 enum class CompositorKind {
     Weston, // weston's X11 back end, its desktop shell, the pixman renderer
-    Mutter  // mutter --nested --wayland on a private session bus, without Xwayland
+    Mutter, // mutter --nested --wayland on a private session bus, without Xwayland
+    KWin,   // kwin_wayland on X11, its QPainter compositor, on a private session bus
+    Sway    // sway on wlroots' X11 back end and pixman renderer, as an unprivileged
+            // user when the test runs as root (sway refuses root)
 };
 
 [[nodiscard]] const char* NameOf(CompositorKind Kind);
+// The compositor's program is on PATH.
+[[nodiscard]] bool Installed(CompositorKind Kind);
 
 class NestedCompositor {
 public:
     // Starts the compositor on Server's display, covering its screen, and
     // waits until its socket is there.
     NestedCompositor(XServer& Server, CompositorKind Kind);
-    // Ends the compositor (and its bus), then removes the runtime folder.
+    // Ends the compositor (and its bus), then removes the runtime folders.
     ~NestedCompositor();
     NestedCompositor(const NestedCompositor&) = delete;
     NestedCompositor& operator=(const NestedCompositor&) = delete;
@@ -43,7 +48,8 @@ public:
     // What the compositor has printed so far.
     [[nodiscard]] std::string Output() const;
     // What a client needs to reach this compositor and nothing else: its
-    // socket and runtime folder, and no X display.
+    // socket (a full path where the compositor names it itself) and runtime
+    // folder, and no X display.
     [[nodiscard]] std::vector<std::pair<std::string, std::string>> ClientVariables() const;
     // The test's environment with ClientVariables applied.
     [[nodiscard]] Environment ClientEnvironment() const;
@@ -52,8 +58,15 @@ public:
 private:
     void StartWeston(XServer& Server);
     void StartMutter(XServer& Server);
-    bool WaitForSocket(Process& Compositor);
+    void StartKWin(XServer& Server);
+    void StartSway(XServer& Server);
+    bool StartBus(XServer& Server);
+    bool WaitForSocket(Process& Compositor, const std::filesystem::path& Socket);
     std::filesystem::path FFolder;
+    std::filesystem::path FSocket;
+    // The compositor's runtime folder where it is not FFolder (sway's, owned
+    // by the user it runs as).
+    std::filesystem::path FOwnFolder;
     std::unique_ptr<Process> FBus;
     std::unique_ptr<Process> FCompositor;
     bool FReady = false;
