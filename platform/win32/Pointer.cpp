@@ -76,10 +76,41 @@ void MoveOnto(TWindowRecord& Top, const std::vector<TWindowRecord*>& Chain) {
 
 } // namespace
 
+namespace {
+
+// A control and the controls it lies on, the outermost first.
+std::vector<TWindowRecord*> ChainOf(TWindowRecord& R) {
+    std::vector<TWindowRecord*> chain;
+    for (TWindowRecord* r = &R; r != nullptr;
+         r = r->Parent != nullptr ? r->Parent->Record() : nullptr) {
+        chain.insert(chain.begin(), r);
+    }
+    return chain;
+}
+
+void TrackLeave(const TWindowRecord& R) {
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, R.Wnd, 0};
+    TrackMouseEvent(&track);
+}
+
+} // namespace
+
+void PointerOnto(TWindowRecord& R) {
+    if (TWindowRecord* form = FormRecordOf(R.Control)) {
+        MoveOnto(*form, ChainOf(R));
+        TrackLeave(R);
+    }
+}
+
 void SyncPointer(TWindowRecord& Form) {
     POINT p{};
     GetCursorPos(&p);
-    MoveOnto(Form, ControlsAt(Form, p));
+    const std::vector<TWindowRecord*> chain = ControlsAt(Form, p);
+    MoveOnto(Form, chain);
+    // The window system tells the innermost control when the pointer leaves it.
+    if (!chain.empty()) {
+        TrackLeave(*chain.back());
+    }
 }
 
 void SyncPointerOfForms() {

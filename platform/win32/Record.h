@@ -114,8 +114,12 @@ void AlignChildren(TWindowRecord& Parent);
 // sized it; lays out the children and runs OnResize when the size changed.
 void WindowPosChanged(TWindowRecord& R);
 
+// A mouse message came to a control: the pointer was over it then, whatever
+// it is over now. It and the controls it lies on hold the pointer, every
+// other control of its form leaves first.
+void PointerOnto(TWindowRecord& R);
 // Brings the enter and leave notices of a form's controls up to date with
-// where the pointer really is.
+// where the pointer is now.
 void SyncPointer(TWindowRecord& Form);
 void SyncPointerOfForms();
 

@@ -38,6 +38,21 @@ TShiftState ShiftOf(WPARAM W) {
     return s;
 }
 
+// A press on one of the program's windows holds the pointer.
+bool PointerHeld() {
+    return RecordOf(GetCapture()) != nullptr;
+}
+
+// A leave notice tells nothing yet while a press holds the pointer (the
+// pressed control keeps it until the release), nor while mouse input waits in
+// the queue: the notice is posted, so it comes before that input, and the
+// pointer's place now is ahead of the input still to be handled.
+bool LeaveIsStale() {
+    MSG pending;
+    return PointerHeld() || PeekMessageW(&pending, nullptr, WM_MOUSEFIRST, WM_MOUSELAST,
+                                         PM_NOREMOVE | PM_NOYIELD) != 0;
+}
+
 bool ButtonsDown(WPARAM W) {
     return (W & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != 0;
 }
@@ -64,6 +79,9 @@ LPCSTR CursorId(TCursor Cursor) {
 // A press takes the pointer: the moves that follow come to the control
 // wherever the pointer goes, until the last button is let go.
 void MouseDown(TWindowRecord& R, UINT Message, WPARAM W, LPARAM L, bool Double) {
+    if (!PointerHeld()) {
+        PointerOnto(R);
+    }
     SetCapture(R.Wnd);
     TControl* c = R.Control;
     if (Double && Message == WM_LBUTTONDBLCLK && c->OnDblClick) {
@@ -90,12 +108,8 @@ void MouseUp(TWindowRecord& R, UINT Message, WPARAM W, LPARAM L) {
 }
 
 void MouseMove(TWindowRecord& R, WPARAM W, LPARAM L) {
-    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, R.Wnd, 0};
-    TrackMouseEvent(&track);
-    if (GetCapture() == nullptr) {
-        if (TWindowRecord* form = FormRecordOf(R.Control)) {
-            SyncPointer(*form);
-        }
+    if (!PointerHeld()) {
+        PointerOnto(R);
     }
     TControl* c = R.Control;
     if (c->OnMouseMove) {
@@ -185,7 +199,7 @@ LRESULT Handle(TWindowRecord& R, ::HWND Wnd, UINT Message, WPARAM W, LPARAM L) {
         MouseMove(R, W, L);
         break;
     case WM_MOUSELEAVE:
-        if (TWindowRecord* form = FormRecordOf(R.Control)) {
+        if (TWindowRecord* form = FormRecordOf(R.Control); form != nullptr && !LeaveIsStale()) {
             SyncPointer(*form);
         }
         return 0;

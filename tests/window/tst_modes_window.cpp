@@ -44,7 +44,19 @@ class TestModesWindow : public QObject {
     XWindow Frame = 0;
     Rect Hole; // in the frame's client coordinates; no mode command moves it
 
+    // The frame around the client area. Wine draws the title bar and borders
+    // of a layered window itself, inside its X window, and the window manager
+    // draws none: there they are what lies between the two.
     std::optional<Extents> FrameExtents() const {
+        if (UnderWine()) {
+            const std::optional<Rect> o = Server->Geometry(Frame);
+            const std::optional<Rect> c = Program->ClientArea();
+            if (!o || !c) {
+                return std::nullopt;
+            }
+            return Extents{c->X - o->X, o->X + o->W - c->X - c->W, c->Y - o->Y,
+                           o->Y + o->H - c->Y - c->H};
+        }
         const std::vector<long> v = Server->Cardinals(Frame, "_NET_FRAME_EXTENTS");
         if (v.size() != 4) {
             return std::nullopt;
@@ -55,7 +67,7 @@ class TestModesWindow : public QObject {
     bool Maximised() const {
         return State("_NET_WM_STATE_MAXIMIZED_VERT") && State("_NET_WM_STATE_MAXIMIZED_HORZ");
     }
-    Rect Client() const { return Server->Geometry(Frame).value_or(Rect{}); }
+    Rect Client() const { return Program->ClientArea().value_or(Rect{}); }
 
     // Opens the menu on the frame, beside the hole, and chooses an item by keyboard.
     bool Choose(MenuItem Item) {
