@@ -1,45 +1,65 @@
 # Keeps the program's own folders free of any window system and operating
 # system: they reach the platform only through the headers of platform/, and
-# those headers carry no Qt, X11, Wayland, POSIX-only or Windows type. The
-# pure rules of layout/ know nothing of the frame that uses them.
+# those headers, and the portable sources beside them, carry no Qt, X11,
+# Wayland, POSIX-only or Windows type. The pure rules of layout/ know nothing
+# of the frame that uses them. Each back end keeps to its own: POSIX headers
+# only in platform/posix/ and platform/qt/, Windows headers only in
+# platform/win32/, Qt and X11 only in platform/qt/.
 #
 #   cmake -DSOURCE_DIR=<tree> [-DSTAMP=<file>] -P CheckSeam.cmake
 #
 # Stops with a message naming each file and include that crosses the seam.
 cmake_minimum_required(VERSION 3.25)
 
-# Includes that belong to a back end: Qt (<QWidget>, <QtCore/...>), X11, XCB,
-# Wayland, POSIX-only and Windows headers, and the back ends' own folders.
-set(back_end_includes
-    "<Q[A-Za-z]"
-    "<X11/"
-    "<xcb/"
-    "<wayland-"
+# Includes that belong to one back end or another.
+set(qt_includes "<Q[A-Za-z]")
+set(window_system_includes "<X11/" "<xcb/" "<wayland-")
+set(posix_includes
     "<(unistd|fcntl|dirent|dlfcn|pthread|poll|termios|pwd|grp|elf|link)\\.h>"
-    "<(sys|arpa|netinet)/"
-    "<([Ww]indows|[Ww]indef|[Ww]inuser|[Ww]inbase|shellapi|shlobj|commctrl)\\.h>"
-    "\"platform/(qt|posix|win32)/")
+    "<(sys|arpa|netinet)/")
+set(windows_includes
+    "<([Ww]indows|[Ww]indef|[Ww]inuser|[Ww]inbase|[Ww]ingdi|[Ww]innls|[Ww]inver|shellapi|shlobj|shlwapi|commctrl|commdlg|dwmapi|io|direct)\\.h>")
 
-# The program's folders, and the interface headers of platform/.
+# The program's folders, and the interface headers and portable sources of platform/.
 set(program_globs app/*.cpp app/*.h UnitFrame/*.cpp UnitFrame/*.h layout/*.cpp layout/*.h
-                  UnitFrameAboutBox/*.cpp UnitFrameAboutBox/*.h fit/*.cpp fit/*.h platform/*.h)
+                  UnitFrameAboutBox/*.cpp UnitFrameAboutBox/*.h fit/*.cpp fit/*.h platform/*.h
+                  platform/*.cpp)
+set(program_forbidden ${qt_includes} ${window_system_includes} ${posix_includes}
+                      ${windows_includes} "\"platform/(qt|posix|win32)/")
+# The back ends.
+set(posix_globs platform/posix/*.cpp platform/posix/*.h)
+set(posix_forbidden ${qt_includes} ${window_system_includes} ${windows_includes}
+                    "\"platform/(qt|win32)/")
+set(win32_globs platform/win32/*.cpp platform/win32/*.h)
+set(win32_forbidden ${qt_includes} ${window_system_includes} ${posix_includes}
+                    "\"platform/(qt|posix)/")
+set(qt_globs platform/qt/*.cpp platform/qt/*.h)
+set(qt_forbidden ${windows_includes} "\"platform/win32/")
 
 set(crossings "")
-list(TRANSFORM program_globs PREPEND "${SOURCE_DIR}/")
-file(GLOB files RELATIVE "${SOURCE_DIR}" ${program_globs})
-foreach(file IN LISTS files)
-    file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include")
-    set(forbidden ${back_end_includes})
-    if(file MATCHES "^layout/")
-        list(APPEND forbidden "\"UnitFrame/" "\"UnitFrameAboutBox/" "\"app/")
+foreach(area program posix win32 qt)
+    set(globs ${${area}_globs})
+    list(TRANSFORM globs PREPEND "${SOURCE_DIR}/")
+    if(area STREQUAL "program")
+        file(GLOB files RELATIVE "${SOURCE_DIR}" ${globs})
+    else()
+        # A back end's subfolders (platform/qt/wayland/) are its own too.
+        file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" ${globs})
     endif()
-    foreach(line IN LISTS includes)
-        foreach(pattern IN LISTS forbidden)
-            if(line MATCHES "include[ \t]*${pattern}")
-                string(STRIP "${line}" line)
-                string(APPEND crossings "\n  ${file}: ${line}")
-                break()
-            endif()
+    foreach(file IN LISTS files)
+        file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include")
+        set(forbidden ${${area}_forbidden})
+        if(file MATCHES "^layout/")
+            list(APPEND forbidden "\"UnitFrame/" "\"UnitFrameAboutBox/" "\"app/")
+        endif()
+        foreach(line IN LISTS includes)
+            foreach(pattern IN LISTS forbidden)
+                if(line MATCHES "include[ \t]*${pattern}")
+                    string(STRIP "${line}" line)
+                    string(APPEND crossings "\n  ${file}: ${line}")
+                    break()
+                endif()
+            endforeach()
         endforeach()
     endforeach()
 endforeach()
@@ -47,8 +67,10 @@ endforeach()
 if(NOT crossings STREQUAL "")
     message(FATAL_ERROR
         "These includes cross the platform seam: the program's folders reach the window "
-        "system and the operating system only through platform/'s own headers, and layout/ "
-        "holds rules that know nothing of the frame:${crossings}")
+        "system and the operating system only through platform/'s own headers, layout/ "
+        "holds rules that know nothing of the frame, and each back end keeps its system's "
+        "headers to itself (POSIX in platform/posix/ and platform/qt/, Windows in "
+        "platform/win32/, Qt and X11 in platform/qt/):${crossings}")
 endif()
 if(DEFINED STAMP)
     file(TOUCH "${STAMP}")

@@ -1,4 +1,4 @@
-// Folders and the environment: plain POSIX, no Qt.
+// Folders and the environment, as the operating system has them; no Qt, no OS header.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
-// The INI file class: plain C++ and POSIX files, no Qt.
+// The INI file class: plain C++, no Qt; the files themselves are read and
+// replaced through platform/Files.h.
 //
 // Reading: a line "[Name]" opens a section, a line "Key=Value" holds a value,
 // a line starting with ";" is a comment. Section and key names match without
@@ -16,13 +17,12 @@
 // message "<path> に書き込めません". Many values written together (TIniBatch)
 // replace the file once.
 //
-// A writer killed before its rename leaves its temporary file behind. The
-// next write of the same file that succeeds removes such files, but only while
-// no other writer is at work in the folder: writers hold a shared lock on the
-// folder while their temporary file exists, and the cleaning takes it
-// exclusively, without waiting, so a file that another copy of the program is
-// still writing is never touched.
+// A writer killed before its rename may leave its temporary file behind; a
+// later write of the same file removes it when no other writer is at work.
 #pragma once
+
+#include "platform/Files.h"
+#include "platform/IniText.h"
 
 #include <cstdint>
 #include <string>
@@ -30,10 +30,6 @@
 #include <vector>
 
 namespace vel {
-
-// The largest file read: a larger one (or one that is not a regular file)
-// reads as missing and cannot be written.
-inline constexpr long long MaxIniFileSize = 64LL * 1024 * 1024;
 
 class TIniFile {
 public:
@@ -64,13 +60,6 @@ private:
     std::string FFileName;
 };
 
-// One value to write: its section, key and text.
-struct TIniValue {
-    std::string Section;
-    std::string Ident;
-    std::string Value;
-};
-
 // Values written to one file together, replacing it once. Each write is
 // checked as it is made: one that the file cannot hold writes the values
 // before it (one replacement) and throws the write error. UpdateFile writes
@@ -92,27 +81,5 @@ private:
     TIniFile FFile;
     std::vector<TIniValue> FValues;
 };
-
-// Case-insensitive equality of ASCII names (other bytes compare as they are).
-[[nodiscard]] bool SameIniName(const std::string& A, const std::string& B);
-// A signed 32-bit decimal integer: an optional "-", then digits; nothing else.
-[[nodiscard]] bool ParseIniInteger(const std::string& Text, std::int32_t& Value);
-// The contents after setting one value, as WriteString would write them.
-[[nodiscard]] std::string IniWithValue(const std::string& Contents, const std::string& Section,
-                                       const std::string& Ident, const std::string& Value);
-// The contents after setting each value in turn, as that many calls of
-// IniWithValue give them, in one pass over the text. Every value must be writable.
-[[nodiscard]] std::string IniWithValues(const std::string& Contents,
-                                        const std::vector<TIniValue>& Values);
-// Whether a name or value can be written (no line breaks, no "=" in a key...).
-[[nodiscard]] bool IniWritable(const std::string& Section, const std::string& Ident,
-                               const std::string& Value);
-
-// Replaces a file's contents whole or not at all (see above); throws the write error.
-void WriteFileAtomically(const std::string& FileName, const std::string& Contents);
-// Whether a name in a folder is that of a temporary copy made while writing
-// the file FileName (its name, without the folder): a dot, the name's first
-// 100 bytes, a dot and six letters or digits.
-[[nodiscard]] bool IsTemporaryFileOf(const std::string& Candidate, const std::string& FileName);
 
 } // namespace vel

@@ -87,8 +87,7 @@ void TApplication::ShowException(const Exception& E) {
     if (ShowBoxHook(TBoxKind::Exception, FTitle, text)) {
         return;
     }
-    MessageBoxW(OwnerWindow(), WidenText(text).c_str(), WidenText(FTitle).c_str(),
-                MB_OK | MB_ICONERROR);
+    MessageBoxW(OwnerWindow(), Widen(text).c_str(), Widen(FTitle).c_str(), MB_OK | MB_ICONERROR);
     SyncPointerOfForms();
 }
 
@@ -129,7 +128,7 @@ std::string TApplication::ExeName() const {
         }
         if (n < path.size()) {
             path.resize(n);
-            return NarrowText(path);
+            return Narrow(path);
         }
         path.resize(path.size() * 2);
     }

@@ -22,7 +22,7 @@ std::function<std::string(const testhooks::TFileDialogRecord&)>& DialogHook() {
 
 // "Description|pattern|…" as the dialog's list of NUL-separated pairs, ended by two NULs.
 std::wstring ToDialogFilter(const std::string& Filter) {
-    std::wstring out = WidenText(Filter);
+    std::wstring out = Widen(Filter);
     for (wchar_t& c : out) {
         if (c == L'|') {
             c = L'\0';
@@ -34,15 +34,15 @@ std::wstring ToDialogFilter(const std::string& Filter) {
 }
 
 bool RunFileDialog(const TFileDialogBase& Dialog, std::string& Chosen) {
-    std::wstring file = WidenText(Dialog.FileName);
+    std::wstring file = Widen(Dialog.FileName);
     file.resize(std::max<std::size_t>(file.size() + 1, 32768), L'\0');
     const std::wstring filter = ToDialogFilter(Dialog.Filter);
-    const std::wstring folder = WidenText(Dialog.InitialDir);
-    const std::wstring title = WidenText(Dialog.Title);
+    const std::wstring folder = Widen(Dialog.InitialDir);
+    const std::wstring title = Widen(Dialog.Title);
     const std::string ext = !Dialog.DefaultExt.empty() && Dialog.DefaultExt[0] == '.'
                                 ? Dialog.DefaultExt.substr(1)
                                 : Dialog.DefaultExt;
-    const std::wstring defaultExt = WidenText(ext);
+    const std::wstring defaultExt = Widen(ext);
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = OwnerWindow();
@@ -61,7 +61,7 @@ bool RunFileDialog(const TFileDialogBase& Dialog, std::string& Chosen) {
     if (!ok) {
         return false;
     }
-    Chosen = NarrowText(file.c_str());
+    Chosen = Narrow(file.c_str());
     return true;
 }
 
@@ -141,7 +141,7 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
         return result;
     }
     // The box's answers are the modal results: OK 1, Cancel 2, Yes 6, No 7.
-    result = MessageBoxW(OwnerWindow(), WidenText(Msg).c_str(), WidenText(caption).c_str(),
+    result = MessageBoxW(OwnerWindow(), Widen(Msg).c_str(), Widen(caption).c_str(),
                          ButtonsFlag(Buttons) | IconFlag(DlgType));
     SyncPointerOfForms();
     return result;

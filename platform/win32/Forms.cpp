@@ -139,7 +139,7 @@ void TForm::SetClientHeight(std::int32_t Value) {
 
 void TForm::SetCaption(const std::string& Value) {
     d->Caption = Value;
-    SetWindowTextW(d->Wnd, WidenText(Value).c_str());
+    SetWindowTextW(d->Wnd, Widen(Value).c_str());
 }
 
 void TForm::SetVisible(bool Value) {

@@ -35,7 +35,7 @@ HFONT FontHandle(const TFont& Font) {
     // a blend that could meet the colour key by chance.
     lf.lfQuality = NONANTIALIASED_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    const std::wstring face = WidenText(Font.Name());
+    const std::wstring face = Widen(Font.Name());
     lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
     HFONT font = CreateFontIndirectW(&lf);
     fonts.emplace(key, font);

@@ -48,7 +48,7 @@ void Fill(HMENU Menu, const TMenuItem* Parent, std::vector<TMenuItem*>& Items) {
         UINT flags = MF_STRING;
         flags |= item->Checked ? MF_CHECKED : MF_UNCHECKED;
         flags |= item->Enabled ? MF_ENABLED : MF_GRAYED;
-        const std::wstring caption = WidenText(item->Caption());
+        const std::wstring caption = Widen(item->Caption());
         if (item->Count() > 0) {
             HMENU sub = CreatePopupMenu();
             Fill(sub, item, Items);

@@ -23,7 +23,7 @@ void DrawCaption(HDC Dc, const TWindowRecord& R, RECT Area, UINT Format) {
     if (R.Caption.empty()) {
         return;
     }
-    const std::wstring text = WidenText(R.Caption);
+    const std::wstring text = Widen(R.Caption);
     HGDIOBJ old = SelectObject(Dc, FontHandle(R.Font));
     SetTextColor(Dc, ToColorRef(R.Font.Color()));
     SetBkMode(Dc, TRANSPARENT);
@@ -78,7 +78,7 @@ void PaintControl(const TWindowRecord& R, HDC Dc) {
 }
 
 SIZE TextExtent(const TFont& Font, const std::string& Text, int WrapWidth) {
-    const std::wstring text = WidenText(Text);
+    const std::wstring text = Widen(Text);
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, FontHandle(Font));
     RECT r{0, 0, WrapWidth > 0 ? WrapWidth : 0, 0};

@@ -15,6 +15,8 @@
 #endif
 #include <windows.h>
 
+#include "platform/win32/Utf.h"
+
 #include <string>
 #include <vector>
 
@@ -125,9 +127,5 @@ void SyncPointerOfForms();
 
 // The window that owns modal boxes and menus: the active form, else the main form.
 ::HWND OwnerWindow();
-
-// UTF-8 inside, UTF-16 at the API.
-std::wstring WidenText(const std::string& Text);
-std::string NarrowText(const std::wstring& Text);
 
 } // namespace vel

@@ -10,7 +10,7 @@ namespace vel {
 HINSTANCE ShellExecuteA(HWND Wnd, const char* Operation, const char* File, const char* Parameters,
                         const char* Directory, int ShowCmd) {
     auto wide = [](const char* Text) {
-        return Text != nullptr ? std::optional<std::wstring>(WidenText(Text)) : std::nullopt;
+        return Text != nullptr ? std::optional<std::wstring>(Widen(Text)) : std::nullopt;
     };
     const auto operation = wide(Operation);
     const auto file = wide(File);

@@ -54,7 +54,7 @@ TButton::TButton(TComponent* AOwner) : TControl(AOwner, Kind::Button) {}
 
 void TButton::SetCaption(const std::string& Value) {
     TControl::SetCaption(Value);
-    SetWindowTextW(d->Wnd, WidenText(Value).c_str());
+    SetWindowTextW(d->Wnd, Widen(Value).c_str());
 }
 
 bool TButton::Default() const {

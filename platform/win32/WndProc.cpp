@@ -57,22 +57,23 @@ bool ButtonsDown(WPARAM W) {
     return (W & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != 0;
 }
 
-LPCSTR CursorId(TCursor Cursor) {
+// The system cursor shown for a cursor id (its number among the system's cursors).
+int SystemCursorOf(TCursor Cursor) {
     switch (Cursor) {
     case TCursor::crSizeNESW:
-        return IDC_SIZENESW;
+        return 32643; // IDC_SIZENESW
     case TCursor::crSizeNS:
     case TCursor::crVSplit:
-        return IDC_SIZENS;
+        return 32645; // IDC_SIZENS
     case TCursor::crSizeNWSE:
-        return IDC_SIZENWSE;
+        return 32642; // IDC_SIZENWSE
     case TCursor::crSizeWE:
     case TCursor::crHSplit:
-        return IDC_SIZEWE;
+        return 32644; // IDC_SIZEWE
     case TCursor::crSizeAll:
-        return IDC_SIZEALL;
+        return 32646; // IDC_SIZEALL
     default:
-        return IDC_ARROW;
+        return 32512; // IDC_ARROW
     }
 }
 
@@ -176,7 +177,7 @@ LRESULT Handle(TWindowRecord& R, ::HWND Wnd, UINT Message, WPARAM W, LPARAM L) {
     }
     case WM_SETCURSOR:
         if (LOWORD(L) == HTCLIENT && reinterpret_cast<::HWND>(W) == Wnd) {
-            ::SetCursor(LoadCursorA(nullptr, CursorId(R.Cursor)));
+            ::SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(SystemCursorOf(R.Cursor))));
             return TRUE;
         }
         break;

@@ -23,9 +23,23 @@ set(planted
     "layout/g.cpp|#include <sys/stat.h>"
     "platform/h.h|#include <windows.h>"
     "UnitFrame/i.cpp|#include \"platform/qt/Widgets.h\""
-    "layout/j.cpp|#include \"UnitFrame/UnitFrame.h\"")
+    "layout/j.cpp|#include \"UnitFrame/UnitFrame.h\""
+    "platform/k.cpp|#include <fcntl.h>"
+    "platform/posix/l.cpp|#include <QString>"
+    "platform/posix/m.cpp|#include <windows.h>"
+    "platform/win32/n.cpp|#include <unistd.h>"
+    "platform/win32/o.h|#include <QtCore/QString>"
+    "platform/win32/p.cpp|#include \"platform/posix/Files.h\""
+    "platform/qt/q.cpp|#include <windows.h>"
+    "platform/qt/wayland/r.cpp|#include <shellapi.h>")
+# Each back end's own headers, where they belong: never reported.
+set(allowed
+    "platform/posix/s.cpp|#include <sys/stat.h>"
+    "platform/win32/t.cpp|#include <windows.h>"
+    "platform/qt/u.cpp|#include <QWidget>"
+    "platform/qt/u.cpp|#include <unistd.h>")
 file(REMOVE_RECURSE "${SCRATCH_DIR}")
-foreach(entry IN LISTS planted)
+foreach(entry IN LISTS planted allowed)
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 file)
     list(GET parts 1 line)
@@ -51,6 +65,15 @@ foreach(fine "#include <string>" "#include \"platform/Forms.h\"")
     string(FIND "${err}" ": ${fine}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "reported as a crossing: ${fine}\n${err}")
+    endif()
+endforeach()
+foreach(entry IN LISTS allowed)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 file)
+    list(GET parts 1 line)
+    string(FIND "${err}" "${file}: ${line}" at)
+    if(NOT at EQUAL -1)
+        message(FATAL_ERROR "reported as a crossing: ${file}: ${line}\n${err}")
     endif()
 endforeach()
 file(REMOVE_RECURSE "${SCRATCH_DIR}")
