@@ -28,17 +28,38 @@ void SetClientSize(TWindowRecord& R, int W, int H) {
     SetOuterRect(R, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE);
 }
 
+// The client area in screen coordinates.
+RECT ClientOnScreen(const TWindowRecord& R) {
+    RECT r = ClientArea(R);
+    MapWindowPoints(R.Wnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 // Rewrites the border of a window in place: it keeps its place, its state,
-// its layering and its colour key.
+// its layering and its colour key. A normal window keeps its client area
+// where it is, the new border around it; a maximised one fills the screen
+// anew (without a border it covers the whole monitor).
 void ApplyBorder(TWindowRecord& R) {
     const TWindowBorder b = WindowBorderFor(R.BorderStyle);
     const auto style = static_cast<DWORD>(GetWindowLongW(R.Wnd, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongW(R.Wnd, GWL_EXSTYLE));
-    SetWindowLongW(R.Wnd, GWL_STYLE, static_cast<LONG>((style & ~BorderStyleMask) | b.Style));
-    SetWindowLongW(R.Wnd, GWL_EXSTYLE,
-                   static_cast<LONG>((exStyle & ~BorderExStyleMask) | b.ExStyle));
-    SetWindowPos(R.Wnd, nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const DWORD newStyle = (style & ~BorderStyleMask) | b.Style;
+    const DWORD newExStyle = (exStyle & ~BorderExStyleMask) | b.ExStyle;
+    RECT r = ClientOnScreen(R);
+    SetWindowLongW(R.Wnd, GWL_STYLE, static_cast<LONG>(newStyle));
+    SetWindowLongW(R.Wnd, GWL_EXSTYLE, static_cast<LONG>(newExStyle));
+    if (IsIconic(R.Wnd) || (IsZoomed(R.Wnd) && IsWindowVisible(R.Wnd))) {
+        SetWindowPos(R.Wnd, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (IsZoomed(R.Wnd)) {
+            ShowWindow(R.Wnd, SW_RESTORE);
+            ShowWindow(R.Wnd, SW_MAXIMIZE);
+        }
+        return;
+    }
+    AdjustWindowRectEx(&r, newStyle, FALSE, newExStyle);
+    SetWindowPos(R.Wnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ApplyStayOnTop(TWindowRecord& R) {

@@ -1,6 +1,7 @@
 // The window classes of the program and their window procedure: painting,
 // the mouse, the cursor, and what the window system tells a form.
 #include "platform/Menus.h"
+#include "platform/Screens.h"
 #include "platform/win32/Paint.h"
 #include "platform/win32/Record.h"
 
@@ -156,6 +157,17 @@ void FormSized(TWindowRecord& R, WPARAM Kind) {
     }
 }
 
+// A form grows no larger than the virtual desktop, however it is resized,
+// and may be as small as the program makes it (the system would keep a
+// window with a title bar as wide as the bar's buttons).
+void LimitToDesktop(MINMAXINFO& Info) {
+    const TRect desktop = VirtualDesktop();
+    if (desktop.Width() > 0 && desktop.Height() > 0) {
+        Info.ptMaxTrackSize = {desktop.Width(), desktop.Height()};
+    }
+    Info.ptMinTrackSize = {0, 0};
+}
+
 void Command(LPARAM L, WPARAM W) {
     TWindowRecord* r = RecordOf(reinterpret_cast<::HWND>(L));
     if (r != nullptr && r->Kind == TControlKind::Button && HIWORD(W) == BN_CLICKED) {
@@ -221,6 +233,12 @@ LRESULT Handle(TWindowRecord& R, ::HWND Wnd, UINT Message, WPARAM W, LPARAM L) {
     case WM_SIZE:
         if (R.IsForm()) {
             FormSized(R, W);
+        }
+        break;
+    case WM_GETMINMAXINFO:
+        if (R.IsForm()) {
+            LimitToDesktop(*reinterpret_cast<MINMAXINFO*>(L));
+            return 0;
         }
         break;
     case WM_CLOSE:

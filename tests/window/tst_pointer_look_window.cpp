@@ -164,11 +164,13 @@ private slots:
         // catcher goes back to the bottom, beneath the frame.
         XLowerWindow(Server->Dpy(), Catcher->Id());
         Server->Sync();
-        Client = Server->Geometry(Frame).value_or(Rect{});
-        // The hole's default place, by the outer size with the window manager's frame.
+        Client = Program->ClientArea().value_or(Rect{});
+        // The hole's default place, by the outer size with the window manager's
+        // frame (under Wine, the frame's X window holds the frame Wine draws).
+        const Rect outer = Server->Geometry(Frame).value_or(Rect{});
         const std::vector<long> e = Server->Cardinals(Frame, "_NET_FRAME_EXTENTS");
-        const int w = Client.W + static_cast<int>(e[0] + e[1]);
-        const int h = Client.H + static_cast<int>(e[2] + e[3]);
+        const int w = UnderWine() ? outer.W : Client.W + static_cast<int>(e[0] + e[1]);
+        const int h = UnderWine() ? outer.H : Client.H + static_cast<int>(e[2] + e[3]);
         Hole = Rect{w * 15 / 100, h * 15 / 100, w * 70 / 100, h * 60 / 100}.Translated(Client.X,
                                                                                        Client.Y);
         ExpectNormalLook("at start");

@@ -109,12 +109,16 @@ XWindow Velframe::WaitForFrame(std::chrono::milliseconds Timeout) {
 
 namespace {
 
-// How far in from an edge of an image the first black pixel lies along a line
-// that starts at (X, Y) and steps by (DX, DY); -1 when there is none.
+// How far in from an edge of an image the frame's black begins along a line
+// that starts at (X, Y) and steps by (DX, DY): the first of a few black
+// pixels in a row (a border's shading may have a black line); -1 when there is none.
 int InsetToBlack(const Image& Shot, int X, int Y, int DX, int DY) {
+    constexpr int Run = 4;
+    int black = 0;
     for (int i = 0; Shot.Area.Contains(X, Y); ++i, X += DX, Y += DY) {
-        if (Shot.At(X, Y) == 0x000000) {
-            return i;
+        black = Shot.At(X, Y) == 0x000000 ? black + 1 : 0;
+        if (black == Run) {
+            return i - Run + 1;
         }
     }
     return -1;
@@ -142,7 +146,11 @@ std::optional<Rect> Velframe::ClientArea() const {
         if (left < 0 || right < 0 || top < 0 || bottom < 0) {
             return false;
         }
-        client = Rect{a.X + left, a.Y + top, a.W - left - right, a.H - top - bottom};
+        // Wine's borders are as wide on the left as on the right: a frame
+        // that reaches past the screen's left edge has its client area where
+        // its right border says.
+        const int x = a.X > outer->X ? a.X + a.W - right - (outer->W - 2 * right) : a.X + left;
+        client = Rect{x, a.Y + top, a.X + a.W - right - x, a.H - top - bottom};
         return true;
     });
     return client;
