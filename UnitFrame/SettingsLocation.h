@@ -7,12 +7,10 @@ namespace vel {
 
 // The settings file of a program: beside the program (its name with ".ini")
 // when the program's folder can be written; otherwise, as for a system-wide
-// install, "velframe.ini" in the user's configuration folder:
-// "$XDG_CONFIG_HOME/velframe/", else "$HOME/.config/velframe/". Only absolute
-// folders count; with neither, the file stays beside the program.
+// install, "velframe.ini" in the user's settings folder (UserSettingsFolder
+// of platform/Folders.h); with no such folder, the file stays beside the program.
 [[nodiscard]] std::string ChooseSettingsFile(const std::string& ExeName, bool ProgramFolderWritable,
-                                             const std::string& XdgConfigHome,
-                                             const std::string& Home);
+                                             const std::string& UserFolder);
 
 // The settings file of the running program, by the rule above.
 [[nodiscard]] std::string ProgramSettingsFile();

@@ -1,3 +1,10 @@
 function(velframe_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
+    # mingw-w64's GCC 12 warns of an overlap in "text" + std::string at -O2
+    # that cannot happen (GCC bug 105329).
+    if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+       AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+       AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
 endfunction()

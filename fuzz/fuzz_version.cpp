@@ -3,6 +3,7 @@
 // the input. A good starting corpus is the program's own block:
 //   objcopy -O binary --only-section=.velframe.version build/dev/velframe corpus/own
 #include "platform/Version.h"
+#include "platform/posix/ElfSection.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +47,7 @@ void Lookups(const std::uint8_t* Data, std::size_t Size) {
     for (const char* path : Paths) {
         void* value = nullptr;
         UINT len = 0;
-        if (VerQueryValueA(buffer.data(), path, &value, &len) == TRUE) {
+        if (VerQueryValueA(buffer.data(), path, &value, &len) != 0) {
             const auto* p = static_cast<const std::uint8_t*>(value);
             if (p < buffer.data() || p + len > buffer.data() + buffer.size()) {
                 __builtin_trap();

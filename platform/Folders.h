@@ -15,6 +15,15 @@ namespace vel {
 bool ForceDirectories(const std::string& Dir);
 
 // The value of an environment variable; empty when it is not set.
-[[nodiscard]] std::string GetEnvironmentVariable(const std::string& Name);
+[[nodiscard]] std::string EnvironmentVariable(const std::string& Name);
+
+// The running program's file with its full path; empty when it cannot be found.
+[[nodiscard]] std::string ProgramFileName();
+
+// The folder for this program's settings in the user's own space, for when
+// they cannot live beside the program: "$XDG_CONFIG_HOME/velframe", else
+// "$HOME/.config/velframe" on Linux; "%APPDATA%\VelFrame" on Windows. Empty
+// when the environment names no absolute folder.
+[[nodiscard]] std::string UserSettingsFolder();
 
 } // namespace vel

@@ -88,7 +88,7 @@ public:
     template <class T> void CreateForm(T*& Reference) {
         T* form = new T(this);
         Reference = form;
-        AddForm(form);
+        RegisterForm(form);
         form->DoCreate();
     }
 
@@ -108,7 +108,7 @@ public:
     void DestroyForms();
 
 private:
-    void AddForm(TForm* Form);
+    void RegisterForm(TForm* Form);
     std::string FTitle;
     TForm* FMainForm = nullptr;
     std::vector<TForm*> FForms;

@@ -17,8 +17,14 @@ namespace vel {
 // Greater than 32 when the request was handed on.
 using HINSTANCE = std::intptr_t;
 
+// These constants have the values Windows gives them; beside <windows.h>,
+// which makes them macros, its macros serve.
+#ifndef SE_ERR_FNF
 inline constexpr HINSTANCE SE_ERR_FNF = 2;
+#endif
+#ifndef SE_ERR_NOASSOC
 inline constexpr HINSTANCE SE_ERR_NOASSOC = 31;
+#endif
 
 // The verb null, "" or "open" (the default action) on File: "mailto:" addresses
 // go to the default mail program, anything else to the default opener for it.

@@ -1,6 +1,7 @@
 // The run-time library's exception classes and path helpers. Paths are UTF-8
-// byte strings; "/" separates folders. UTF-8 continuation bytes never equal
-// "/" or ".", so the byte searches below never split a character.
+// byte strings; "/" separates folders, and on Windows "\\" too (and ":" ends
+// a drive). UTF-8 continuation bytes never equal these or ".", so the byte
+// searches below never split a character.
 #pragma once
 
 #include <string>
@@ -24,12 +25,21 @@ public:
     EAbort() : Exception("Operation aborted") {}
 };
 
+// The separator that joins folder and name on this system.
+#ifdef _WIN32
+inline constexpr char PathDelim = '\\';
+#else
+inline constexpr char PathDelim = '/';
+#endif
+
 // The folder part of a path: up to and including the last separator.
 [[nodiscard]] std::string ExtractFilePath(const std::string& FileName);
 // The file-name part of a path: everything after the last separator.
 [[nodiscard]] std::string ExtractFileName(const std::string& FileName);
 // The extension: from the last "." after the last separator; empty when there is none.
 [[nodiscard]] std::string ExtractFileExt(const std::string& FileName);
+// The folder with one separator at its end, ready to have a name appended.
+[[nodiscard]] std::string IncludeTrailingPathDelimiter(const std::string& Dir);
 // The path with its extension replaced by Extension, or Extension appended when it has none.
 [[nodiscard]] std::string ChangeFileExt(const std::string& FileName, const std::string& Extension);
 

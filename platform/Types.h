@@ -111,8 +111,14 @@ enum class TBiDiMode : std::int32_t {
 enum TFontStyle : std::uint32_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = std::uint32_t;
 
+// These constants have the values Windows gives them; beside <windows.h>,
+// which makes them macros, its macros serve.
+#ifndef DEFAULT_CHARSET
 inline constexpr std::uint8_t DEFAULT_CHARSET = 1;
+#endif
+#ifndef SHIFTJIS_CHARSET
 inline constexpr std::uint8_t SHIFTJIS_CHARSET = 128;
+#endif
 
 class TObject {
 public:

@@ -1,19 +1,20 @@
-// The program file's version block. Linux has no version resources, so the
-// build stores the block in a section of its own in the program's ELF file,
-// laid out exactly as a 32-bit Windows version resource (VS_VERSIONINFO with
+// The program file's version block: on Windows its VERSIONINFO resource; on
+// Linux, which has no version resources, a section of its own in the
+// program's ELF file (platform/posix/), laid out exactly as a 32-bit Windows
+// version resource (VS_VERSIONINFO with
 // VS_FIXEDFILEINFO, StringFileInfo with its string tables, VarFileInfo with
 // the translation list). As in the real resource, keys and string values are
 // UTF-16LE; VerQueryValueA hands out the program's narrow text, UTF-8, in the
 // part of the caller's buffer that follows the block (the reason why
 // GetFileVersionInfoSizeA asks for more room than the block itself takes).
-// Plain C++: no Qt, no X11.
+// Plain C++: no Qt, no OS header.
 #pragma once
 
+#include "platform/Utf16.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,14 +23,11 @@
 
 namespace vel {
 
-// The ELF section that holds the block.
-inline constexpr const char* VersionSectionName = ".velframe.version";
-
 // The size of buffer that GetFileVersionInfoA needs for the file's version
 // block, or 0 when the file has none. Handle is set to 0.
 DWORD GetFileVersionInfoSizeA(const char* Filename, DWORD* Handle);
 // Reads the file's version block into Data, which must hold at least the size
-// given by GetFileVersionInfoSizeA; FALSE when there is none or Len is too small.
+// given by GetFileVersionInfoSizeA; false (0) when there is none or Len is too small.
 BOOL GetFileVersionInfoA(const char* Filename, DWORD Handle, DWORD Len, void* Data);
 // Looks up a value by its path of keys, each preceded by "\" ("\" alone is the
 // fixed file information), keys compared without regard to ASCII case. Data:
@@ -40,11 +38,23 @@ BOOL VerQueryValueA(const void* Block, const char* SubBlock, void** Buffer, UINT
 
 // ---- the layout, for the build's generator, the tests and the fuzzer --------
 
+// These constants have the values Windows gives them; beside <windows.h>,
+// which makes them macros, its macros serve.
+#ifndef VS_FFI_SIGNATURE
 inline constexpr DWORD VS_FFI_SIGNATURE = 0xFEEF04BD;
+#endif
+#ifndef VS_FFI_STRUCVERSION
 inline constexpr DWORD VS_FFI_STRUCVERSION = 0x00010000;
+#endif
+#ifndef VS_FFI_FILEFLAGSMASK
 inline constexpr DWORD VS_FFI_FILEFLAGSMASK = 0x0000003F;
+#endif
+#ifndef VOS__WINDOWS32
 inline constexpr DWORD VOS__WINDOWS32 = 0x00000004;
+#endif
+#ifndef VFT_APP
 inline constexpr DWORD VFT_APP = 0x00000001;
+#endif
 
 // VS_FIXEDFILEINFO, thirteen 32-bit little-endian values.
 struct TFixedFileInfo {
@@ -99,13 +109,18 @@ struct TVersionValue {
 // Finds a value by its path of keys within Size bytes of Block; never reads past them.
 [[nodiscard]] std::optional<TVersionValue>
 FindVersionValue(const std::uint8_t* Block, std::size_t Size, std::string_view SubBlock);
-// UTF-16LE text (up to its first NUL) as UTF-8; unpaired surrogates become U+FFFD.
-[[nodiscard]] std::string Utf16ToUtf8(const std::uint8_t* Data, std::size_t Size);
 
-// Reads Size bytes at Offset of a file; false when they are not all there.
-using TReadAt = std::function<bool(std::uint64_t Offset, void* Data, std::size_t Size)>;
-// The contents of a named section of a 32- or 64-bit little-endian ELF file.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>>
-FindElfSection(const TReadAt& Read, std::uint64_t FileSize, std::string_view Name);
+// ---- the buffer that GetFileVersionInfoA fills --------------------------------
+// The block, then room for narrow (UTF-8) copies of its text values.
+
+// The buffer's size for a block of BlockLength bytes.
+[[nodiscard]] std::size_t VersionBufferSize(std::size_t BlockLength);
+// Copies Text, the narrow form of the text value at ValueOffset in the block,
+// into the buffer's text area (cut at a character boundary should it not
+// fit); Len is set to its length with the final NUL.
+const char* PlaceNarrowText(void* Buffer, std::size_t BlockLength, std::size_t ValueOffset,
+                            const std::string& Text, UINT* Len);
+// VerQueryValueA on such a buffer, by this program's own reading of the block.
+BOOL QueryVersionBuffer(const void* Block, const char* SubBlock, void** Buffer, UINT* Len);
 
 } // namespace vel

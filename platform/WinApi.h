@@ -22,14 +22,24 @@ FARPROC GetProcAddress(HMODULE Module, const char* ProcName);
 // Releases one load of the module.
 BOOL FreeLibrary(HMODULE Module);
 
+// These constants have the values Windows gives them; beside <windows.h>,
+// which makes them macros, its macros serve.
+#ifndef GWL_EXSTYLE
 inline constexpr int GWL_EXSTYLE = -20;
+#endif
+#ifndef WS_EX_LAYERED
 inline constexpr LONG WS_EX_LAYERED = 0x80000;
+#endif
 
 LONG GetWindowLongA(HWND Wnd, int Index);
 LONG SetWindowLongA(HWND Wnd, int Index, LONG NewLong);
 
+#ifndef LWA_COLORKEY
 inline constexpr DWORD LWA_COLORKEY = 1;
+#endif
+#ifndef LWA_ALPHA
 inline constexpr DWORD LWA_ALPHA = 2;
+#endif
 
 // Every pixel of a layered window painted exactly in the key colour becomes
 // see-through and passes pointer input to the window beneath.
@@ -43,9 +53,15 @@ BOOL SetLayeredWindowAttributes(HWND Wnd, COLORREF Key, BYTE Alpha, DWORD Flags)
 #endif
 using TSetLayeredWindowAttributes = BOOL(VELFRAME_WINAPI*)(HWND, COLORREF, BYTE, DWORD);
 
+#ifndef VK_LBUTTON
 inline constexpr int VK_LBUTTON = 0x01;
+#endif
+#ifndef VK_RBUTTON
 inline constexpr int VK_RBUTTON = 0x02;
+#endif
+#ifndef VK_MBUTTON
 inline constexpr int VK_MBUTTON = 0x04;
+#endif
 
 // The state of a mouse button as of the input event being handled: negative
 // while the button is down. Other keys report 0.

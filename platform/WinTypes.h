@@ -14,12 +14,16 @@ using UINT = std::uint32_t;
 using DWORD = std::uint32_t;
 using COLORREF = std::uint32_t;
 
-inline constexpr BOOL FALSE = 0;
-inline constexpr BOOL TRUE = 1;
-
-// Show commands of windows.
+// Show commands of windows, with the values Windows gives them; beside
+// <windows.h>, which makes them macros of the same values, those serve.
+#ifndef SW_HIDE
 inline constexpr int SW_HIDE = 0;
+#endif
+#ifndef SW_SHOWNORMAL
 inline constexpr int SW_SHOWNORMAL = 1;
+#endif
+#ifndef SW_SHOWMAXIMIZED
 inline constexpr int SW_SHOWMAXIMIZED = 3;
+#endif
 
 } // namespace vel

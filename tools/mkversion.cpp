@@ -2,6 +2,7 @@
 // version block into its own section of the program file.
 // Usage: velframe_mkversion DESCRIPTION OUTPUT.cpp
 #include "platform/Version.h"
+#include "platform/posix/ElfSection.h"
 
 #include <cstdio>
 #include <fstream>

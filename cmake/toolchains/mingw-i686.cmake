@@ -18,8 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Programs built here run under Wine (the tests).
-find_program(VELFRAME_WINE wine)
+# Programs built here run under Wine (the tests). Debian keeps the 64-bit
+# loader, which runs x86-64 programs without 32-bit Wine, in /usr/lib/wine.
+find_program(VELFRAME_WINE NAMES wine PATHS /usr/lib/wine)
 if(VELFRAME_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${VELFRAME_WINE})
 endif()

@@ -1,5 +1,6 @@
 #include "platform/Forms.h"
 
+#include "platform/Folders.h"
 #include "platform/Menus.h"
 #include "platform/TestHooks.h"
 #include "platform/qt/ColorKey.h"
@@ -568,7 +569,7 @@ void TApplication::SetTitle(const std::string& Value) {
     FTitle = Value;
 }
 
-void TApplication::AddForm(TForm* Form) {
+void TApplication::RegisterForm(TForm* Form) {
     FForms.push_back(Form);
     if (FMainForm == nullptr) {
         FMainForm = Form;
@@ -647,17 +648,7 @@ std::string TApplication::ExeName() const {
     if (!ExeNameOverride().empty()) {
         return ExeNameOverride();
     }
-    char buffer[PATH_MAX + 1];
-    const ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
-    if (n <= 0) {
-        return {};
-    }
-    std::string path(buffer, static_cast<std::size_t>(n));
-    if (char* real = realpath(path.c_str(), nullptr)) {
-        path = real;
-        free(real);
-    }
-    return path;
+    return ProgramFileName();
 }
 
 } // namespace vel

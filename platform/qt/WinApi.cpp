@@ -87,11 +87,11 @@ FARPROC GetProcAddress(HMODULE Module, const char* ProcName) {
 
 BOOL FreeLibrary(HMODULE Module) {
     if (Module == nullptr || Module->Loads <= 0) {
-        return FALSE;
+        return false;
     }
     --Module->Loads;
     ++Module->TotalFrees;
-    return TRUE;
+    return true;
 }
 
 void testhooks::SetModuleLoadable(const std::string& Module, bool Loadable) {
@@ -150,13 +150,13 @@ LONG SetWindowLongA(HWND Wnd, int Index, LONG NewLong) {
 
 BOOL SetLayeredWindowAttributes(HWND Wnd, COLORREF Key, BYTE Alpha, DWORD Flags) {
     if (Wnd == nullptr || !Wnd->IsForm || (Wnd->ExStyle & WS_EX_LAYERED) == 0) {
-        return FALSE;
+        return false;
     }
     Wnd->AlphaBlendValue = Alpha;
     Wnd->ColorKeyed = (Flags & LWA_COLORKEY) != 0;
     Wnd->ColorKey = Key & 0xFFFFFFU;
     Wnd->InvalidateShape();
-    return TRUE;
+    return true;
 }
 
 // ---- mouse buttons and window placement -------------------------------------
@@ -183,25 +183,25 @@ SHORT GetKeyState(int VirtKey) {
 BOOL GetWindowPlacement(HWND Wnd, WINDOWPLACEMENT* Placement) {
     if (Wnd == nullptr || Wnd->IsForm || Placement == nullptr ||
         Placement->length != sizeof(WINDOWPLACEMENT)) {
-        return FALSE;
+        return false;
     }
     Placement->flags = 0;
     Placement->showCmd = static_cast<UINT>(Wnd->Visible ? SW_SHOWNORMAL : SW_HIDE);
     Placement->ptMinPosition = {-1, -1};
     Placement->ptMaxPosition = {-1, -1};
     Placement->rcNormalPosition = Wnd->Control->BoundsRect();
-    return TRUE;
+    return true;
 }
 
 BOOL SetWindowPlacement(HWND Wnd, const WINDOWPLACEMENT* Placement) {
     if (Wnd == nullptr || Wnd->IsForm || Placement == nullptr ||
         Placement->length != sizeof(WINDOWPLACEMENT)) {
-        return FALSE;
+        return false;
     }
     const TRect& r = Placement->rcNormalPosition;
     Wnd->Control->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     Wnd->Control->SetVisible(Placement->showCmd != static_cast<UINT>(SW_HIDE));
-    return TRUE;
+    return true;
 }
 
 // ---- the window's shape -----------------------------------------------------

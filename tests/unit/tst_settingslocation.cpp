@@ -2,6 +2,7 @@
 // written, else in the user's configuration folder.
 #include "UnitFrame/SettingsLocation.h"
 #include "platform/Folders.h"
+#include "platform/posix/ConfigFolder.h"
 
 #include <QtTest>
 
@@ -87,8 +88,8 @@ private slots:
         QFETCH(QString, xdg);
         QFETCH(QString, home);
         QFETCH(QString, ini);
-        QCOMPARE(QString::fromStdString(ChooseSettingsFile(exe.toStdString(), writable,
-                                                           xdg.toStdString(), home.toStdString())),
+        const std::string folder = XdgSettingsFolder(xdg.toStdString(), home.toStdString());
+        QCOMPARE(QString::fromStdString(ChooseSettingsFile(exe.toStdString(), writable, folder)),
                  ini);
     }
 

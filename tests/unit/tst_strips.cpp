@@ -130,7 +130,7 @@ private slots:
         WINDOWPLACEMENT wp{};
         wp.length = sizeof(WINDOWPLACEMENT);
         const HWND hole = FormFrame->PanelHole->Handle();
-        QCOMPARE(GetWindowPlacement(hole, &wp), TRUE);
+        QCOMPARE(GetWindowPlacement(hole, &wp), BOOL{1});
         QCOMPARE(wp.rcNormalPosition, Hole);
         int resizes = 0;
         FormFrame->PanelHole->OnResize = [&](TObject*) {
@@ -140,16 +140,16 @@ private slots:
             QCOMPARE(FormFrame->PanelHoleBottom->Top(), 245);
         };
         wp.rcNormalPosition = {50, 60, 450, 310};
-        QCOMPARE(SetWindowPlacement(hole, &wp), TRUE);
+        QCOMPARE(SetWindowPlacement(hole, &wp), BOOL{1});
         QCOMPARE(HoleRect(), (TRect{50, 60, 450, 310}));
         QCOMPARE(resizes, 1);
         wp.rcNormalPosition = {70, 80, 470, 330}; // moved only: no notice
-        QCOMPARE(SetWindowPlacement(hole, &wp), TRUE);
+        QCOMPARE(SetWindowPlacement(hole, &wp), BOOL{1});
         QCOMPARE(resizes, 1);
         QVERIFY(FormFrame->PanelHole->Visible());
         wp.length = 40;
-        QCOMPARE(GetWindowPlacement(hole, &wp), FALSE);
-        QCOMPARE(SetWindowPlacement(hole, &wp), FALSE);
+        QCOMPARE(GetWindowPlacement(hole, &wp), BOOL{0});
+        QCOMPARE(SetWindowPlacement(hole, &wp), BOOL{0});
     }
 
     void cornerDragFromBottomRightEnd() {

@@ -4,6 +4,7 @@
 #include "UnitFrame/UnitFrame.h"
 #include "UnitFrameAboutBox/UnitFrameAboutBox.h"
 #include "platform/Version.h"
+#include "platform/posix/ElfSection.h"
 #include "unit/support/ElfFile.h"
 
 #include <QtTest>
@@ -254,8 +255,8 @@ private slots:
         const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
         QVERIFY(size > 0);
         std::vector<std::uint8_t> buffer(size);
-        QCOMPARE(GetFileVersionInfoA(path.c_str(), handle, size - 1, buffer.data()), FALSE);
-        QCOMPARE(GetFileVersionInfoA(path.c_str(), handle, size, buffer.data()), TRUE);
+        QCOMPARE(GetFileVersionInfoA(path.c_str(), handle, size - 1, buffer.data()), BOOL{0});
+        QCOMPARE(GetFileVersionInfoA(path.c_str(), handle, size, buffer.data()), BOOL{1});
     }
 
     // The build's description format: what the generator reads.
