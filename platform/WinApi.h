@@ -47,7 +47,7 @@ BOOL SetLayeredWindowAttributes(HWND Wnd, COLORREF Key, BYTE Alpha, DWORD Flags)
 // Operations exported by the system's modules use its calling convention,
 // which differs from the language's own on 32-bit Windows.
 #if defined(_WIN32) && !defined(_WIN64)
-#define VELFRAME_WINAPI __stdcall
+#define VELFRAME_WINAPI __attribute__((stdcall))
 #else
 #define VELFRAME_WINAPI
 #endif

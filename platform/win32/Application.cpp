@@ -1,5 +1,6 @@
 // The application object: its forms, the message loop, the error report and
 // the program's own path.
+#include "platform/Folders.h"
 #include "platform/win32/FormStyles.h"
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Record.h"
@@ -33,7 +34,7 @@ void TApplication::SetTitle(const std::string& Value) {
     FTitle = Value;
 }
 
-void TApplication::AddForm(TForm* Form) {
+void TApplication::RegisterForm(TForm* Form) {
     FForms.push_back(Form);
     if (FMainForm == nullptr) {
         FMainForm = Form;
@@ -120,18 +121,7 @@ std::string TApplication::ExeName() const {
     if (!ExeNameOverride().empty()) {
         return ExeNameOverride();
     }
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) {
-            return {};
-        }
-        if (n < path.size()) {
-            path.resize(n);
-            return Narrow(path);
-        }
-        path.resize(path.size() * 2);
-    }
+    return ProgramFileName();
 }
 
 } // namespace vel
