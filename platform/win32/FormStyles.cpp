@@ -85,13 +85,29 @@ bool TabKey(const std::vector<TWindowRecord*>& Buttons, ::HWND Focus, bool Back)
     return true;
 }
 
+// The form shown modally now, the latest if several are.
+TWindowRecord* ModalForm() {
+    const std::vector<TForm*>& forms = Application->Forms();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        if ((*it)->Record()->InModal) {
+            return (*it)->Record();
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool HandleDialogKey(const MSG& Msg) {
     if (Msg.message != WM_KEYDOWN || (Msg.wParam != VK_RETURN && Msg.wParam != VK_TAB)) {
         return false;
     }
-    TWindowRecord* form = RecordOf(GetAncestor(Msg.hwnd, GA_ROOT));
+    // While a form is shown modally the keys are its own: the other forms
+    // take no input, even where the window system left them the keyboard.
+    TWindowRecord* form = ModalForm();
+    if (form == nullptr) {
+        form = RecordOf(GetAncestor(Msg.hwnd, GA_ROOT));
+    }
     if (form == nullptr || !form->IsForm()) {
         return false;
     }

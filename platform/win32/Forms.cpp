@@ -198,6 +198,8 @@ void TForm::SetVisible(bool Value) {
     d->WindowState = state;
     ApplyStayOnTop(*d);
     UpdateWindow(d->Wnd);
+    // The shown form takes the keyboard, so that its control with the focus has it.
+    SetForegroundWindow(d->Wnd);
     Focus(d->ActiveControl);
 }
 

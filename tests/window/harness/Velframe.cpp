@@ -110,10 +110,11 @@ XWindow Velframe::WaitForFrame(std::chrono::milliseconds Timeout) {
 namespace {
 
 // How far in from an edge of an image the frame's black begins along a line
-// that starts at (X, Y) and steps by (DX, DY): the first of a few black
-// pixels in a row (a border's shading may have a black line); -1 when there is none.
+// that starts at (X, Y) and steps by (DX, DY): the first of a dozen black
+// pixels in a row (a border's shading or the type of a menu that has just
+// closed may have a short black line); -1 when there is none.
 int InsetToBlack(const Image& Shot, int X, int Y, int DX, int DY) {
-    constexpr int Run = 4;
+    constexpr int Run = 12;
     int black = 0;
     for (int i = 0; Shot.Area.Contains(X, Y); ++i, X += DX, Y += DY) {
         black = Shot.At(X, Y) == 0x000000 ? black + 1 : 0;
@@ -135,7 +136,10 @@ std::optional<Rect> Velframe::ClientArea() const {
     // Along the middle row from the left and the right, down the middle
     // column from the top (the caption), and up a column near the left from
     // the bottom: the black of the frame around the hole.
+    // The same answer twice in a row: a window that has just closed over the
+    // frame may not have been painted over yet.
     std::optional<Rect> client;
+    std::optional<Rect> last;
     WaitFor([&] {
         const Image shot = FServer->Grab(*outer);
         const Rect& a = shot.Area;
@@ -150,8 +154,13 @@ std::optional<Rect> Velframe::ClientArea() const {
         // that reaches past the screen's left edge has its client area where
         // its right border says.
         const int x = a.X > outer->X ? a.X + a.W - right - (outer->W - 2 * right) : a.X + left;
-        client = Rect{x, a.Y + top, a.X + a.W - right - x, a.H - top - bottom};
-        return true;
+        const Rect found{x, a.Y + top, a.X + a.W - right - x, a.H - top - bottom};
+        const bool settled = last == found;
+        last = found;
+        if (settled) {
+            client = found;
+        }
+        return settled;
     });
     return client;
 }
