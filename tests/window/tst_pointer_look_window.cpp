@@ -115,9 +115,15 @@ class TestPointerLookWindow : public QObject {
         const Point black = BlackSpot();
         QVERIFY2(!Server->Geometry(box).value_or(Rect{}).Contains(black.X, black.Y),
                  "the box covers the black spot");
-        // The window manager gives the new box the keyboard.
+        // The window manager gives the new box the keyboard. Under Wine it
+        // may not: a click on the box's title bar, which Wine draws inside
+        // the box's X window, gives it the keyboard then.
         bool closed = false;
         for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+            if (UnderWine()) {
+                const Rect g = Server->Geometry(box).value_or(Rect{});
+                Server->Click(g.X + g.W / 2, g.Y + 5);
+            }
             Server->Key("Return");
             closed = WaitFor([&] { return !Server->IsMapped(box); }, std::chrono::seconds(4));
         }
