@@ -44,7 +44,14 @@ inline constexpr DWORD LWA_ALPHA = 2;
 // Every pixel of a layered window painted exactly in the key colour becomes
 // see-through and passes pointer input to the window beneath.
 BOOL SetLayeredWindowAttributes(HWND Wnd, COLORREF Key, BYTE Alpha, DWORD Flags);
-using TSetLayeredWindowAttributes = BOOL (*)(HWND, COLORREF, BYTE, DWORD);
+// Operations exported by the system's modules use its calling convention,
+// which differs from the language's own on 32-bit Windows.
+#if defined(_WIN32) && !defined(_WIN64)
+#define VELFRAME_WINAPI __attribute__((stdcall))
+#else
+#define VELFRAME_WINAPI
+#endif
+using TSetLayeredWindowAttributes = BOOL(VELFRAME_WINAPI*)(HWND, COLORREF, BYTE, DWORD);
 
 #ifndef VK_LBUTTON
 inline constexpr int VK_LBUTTON = 0x01;

@@ -31,11 +31,20 @@ private slots:
             extents = Server->Cardinals(frame, "_NET_FRAME_EXTENTS");
             return extents.size() == 4;
         }));
-        QVERIFY2(extents[2] > 0, "openbox gives the frame a title bar");
-        const std::optional<Rect> client = Server->Geometry(frame);
-        QVERIFY(client.has_value());
-        const int outerW = client->W + static_cast<int>(extents[0] + extents[1]);
-        const int outerH = client->H + static_cast<int>(extents[2] + extents[3]);
+        // Wine draws the title bar and borders of a layered window itself,
+        // inside its X window, and asks the window manager for none.
+        const std::optional<Rect> window = Server->Geometry(frame);
+        const std::optional<Rect> client = program.ClientArea();
+        QVERIFY(window.has_value() && client.has_value());
+        if (UnderWine()) {
+            QVERIFY2(client->Y > window->Y, "Wine gives the frame a title bar");
+        } else {
+            QVERIFY2(extents[2] > 0, "openbox gives the frame a title bar");
+        }
+        const int outerW =
+            UnderWine() ? window->W : client->W + static_cast<int>(extents[0] + extents[1]);
+        const int outerH =
+            UnderWine() ? window->H : client->H + static_cast<int>(extents[2] + extents[3]);
         const Rect hole{client->X + outerW * 15 / 100, client->Y + outerH * 15 / 100,
                         outerW * 70 / 100, outerH * 60 / 100};
         const Rect interior{hole.X + 5, hole.Y + 20, hole.W - 10, hole.H - 25};

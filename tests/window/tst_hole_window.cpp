@@ -16,9 +16,14 @@ constexpr Rgb Black = 0x000000;
 constexpr Rgb Navy = 0x000080;
 constexpr Rgb White = 0xFFFFFF;
 
-// The hole with the designed client size 555 x 393 and no window manager, in
-// the frame's client coordinates, which are the root's here.
-constexpr Rect StartHole{83, 58, 388, 235};
+// The hole placed by the default proportions of the frame's outer size, in
+// root coordinates: with the designed client size 555 x 393 and no window
+// manager (client coordinates are the root's), (83, 58, 388, 235). Under Wine
+// the outer size holds the title bar and borders that Wine draws.
+Rect StartHoleOf(const Rect& Client, const Rect& Outer) {
+    return {Client.X + Outer.W * 15 / 100, Client.Y + Outer.H * 15 / 100, Outer.W * 70 / 100,
+            Outer.H * 60 / 100};
+}
 
 Rect InteriorOf(const Rect& Hole) {
     return {Hole.X + 5, Hole.Y + 20, Hole.W - 10, Hole.H - 25};
@@ -56,6 +61,7 @@ class TestHoleWindow : public QObject {
     std::unique_ptr<XServer> Server;
     std::unique_ptr<Velframe> Program;
     Rect Client;
+    Rect StartHole;
 
     // Moves the pointer to a point in a few steps, as a hand does.
     void MoveTo(int X, int Y) {
@@ -67,7 +73,10 @@ class TestHoleWindow : public QObject {
 
     // Waits until the screen shows the look with the hole at Hole.
     void ExpectLook(const Rect& Hole, bool Adjusting) {
-        const Rect area{Client.X - 2, Client.Y - 2, Client.W + 4, Client.H + 4};
+        // A margin around the frame, but under Wine that is Wine's own frame.
+        const int margin = UnderWine() ? 0 : 2;
+        const Rect area{Client.X - margin, Client.Y - margin, Client.W + 2 * margin,
+                        Client.H + 2 * margin};
         PixelMismatch last;
         const bool shown = WaitFor([&] {
             last = CompareLook(Server->Grab(area), Client, Hole, Server->RootColor(), Adjusting);
@@ -95,10 +104,20 @@ private slots:
         Program = std::make_unique<Velframe>(VELFRAME_BINARY, Server.get());
         const XWindow frame = Program->WaitForFrame();
         QVERIFY2(frame != 0, ("the frame never showed; output:\n" + Program->Output()).c_str());
-        const std::optional<Rect> client = Server->Geometry(frame);
-        QVERIFY(client.has_value());
+        const std::optional<Rect> outer = Server->Geometry(frame);
+        const std::optional<Rect> client = Program->ClientArea();
+        QVERIFY(outer.has_value() && client.has_value());
         Client = *client;
-        QCOMPARE(Client, (Rect{0, 0, 555, 393}));
+        if (UnderWine()) {
+            QCOMPARE(Client.W, 555);
+            QCOMPARE(Client.H, 393);
+        } else {
+            QCOMPARE(Client, (Rect{0, 0, 555, 393}));
+        }
+        StartHole = StartHoleOf(Client, *outer);
+        if (!UnderWine()) {
+            QCOMPARE(StartHole, (Rect{83, 58, 388, 235}));
+        }
         ExpectLook(StartHole, false);
     }
 

@@ -64,8 +64,13 @@ class TestLayoutWindow : public QObject {
 
     std::unique_ptr<XServer> Server;
 
-    // The frame's outer bounds: its client area and the window manager's frame around it.
+    // The frame's outer bounds: its client area and the window manager's frame
+    // around it. Wine draws the title bar and borders of a layered window
+    // itself: there the frame's X window is the whole of it.
     std::optional<Rect> Outer(XWindow Frame) const {
+        if (UnderWine()) {
+            return Server->Geometry(Frame);
+        }
         const std::optional<Rect> client = Server->Geometry(Frame);
         const std::vector<long> extents = Server->Cardinals(Frame, "_NET_FRAME_EXTENTS");
         if (!client || extents.size() != 4) {
@@ -124,7 +129,7 @@ private slots:
         const Rect expected{shownAt.x(), shownAt.y(), stored.width(), stored.height()};
         QVERIFY2(WaitFor([&] { return Outer(frame) == expected; }),
                  ("frame at " + ToString(Outer(frame).value_or(Rect{}))).c_str());
-        const Rect client = *Server->Geometry(frame);
+        const Rect client = program.ClientArea().value_or(Rect{});
 
         // The hole on screen: black strips, the root's colour in its interior.
         const Rect onScreen = holeRect.Translated(client.X, client.Y);
@@ -169,8 +174,14 @@ private slots:
                  QString::fromStdString(Settings(expected, holeRect, border, formStyle)));
     }
 
-    // The window manager's borders around the frame: left + right, top + bottom.
-    Point Extents(XWindow Frame) const {
+    // The window manager's borders around the frame (under Wine, Wine's own):
+    // left + right, top + bottom.
+    Point Extents(const Velframe& Program, XWindow Frame) const {
+        if (UnderWine()) {
+            const std::optional<Rect> o = Server->Geometry(Frame);
+            const std::optional<Rect> c = Program.ClientArea();
+            return o && c ? Point{o->W - c->W, o->H - c->H} : Point{};
+        }
         const std::vector<long> e = Server->Cardinals(Frame, "_NET_FRAME_EXTENTS");
         return e.size() == 4 ? Point{int(e[0] + e[1]), int(e[2] + e[3])} : Point{};
     }
@@ -201,7 +212,7 @@ private slots:
         Velframe program(VELFRAME_BINARY, Server.get(), options);
         const XWindow frame = program.WaitForFrame();
         QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
-        const Point extents = Extents(frame);
+        const Point extents = Extents(program, frame);
         const int smallest = 36; // the smallest hole, 6, with a 15-pixel band each side
         const Rect expected{150, 100, lowWidth ? smallest + extents.X : width,
                             lowHeight ? smallest + extents.Y : height};
@@ -210,7 +221,7 @@ private slots:
                   ToString(expected))
                      .c_str());
         // Every pixel of the client area is the frame's black (the 6-pixel hole is all strip).
-        const Rect client = *Server->Geometry(frame);
+        const Rect client = program.ClientArea().value_or(Rect{});
         QVERIFY(client.W >= smallest && client.H >= smallest);
         const Rect corner{client.X, client.Y, smallest, smallest};
         QVERIFY2(WaitFor([&] {
@@ -258,6 +269,10 @@ private slots:
         const XWindow frame = program.WaitForFrame();
         QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
         QVERIFY(WaitFor([&] { return Outer(frame) == Rect{-400, -300, 800, 600}; }));
+        if (UnderWine()) {
+            QSKIP("Wine keeps a window's largest size to its own resizing and asks the window "
+                  "manager for none: a resize asked of the window manager is not held back");
+        }
         const std::optional<Point> limit = Server->MaxSizeHint(frame);
         QVERIFY2(limit.has_value(), "no largest size asked for");
         QCOMPARE(limit->X, Server->Width());
@@ -346,7 +361,7 @@ private slots:
         QVERIFY(WaitFor(
             [&] { return Server->HasAtom(frame, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }));
         QVERIFY(WaitFor([&] {
-            const std::optional<Rect> client = Server->Geometry(frame);
+            const std::optional<Rect> client = program.ClientArea();
             if (!client) {
                 return false;
             }

@@ -115,9 +115,15 @@ class TestPointerLookWindow : public QObject {
         const Point black = BlackSpot();
         QVERIFY2(!Server->Geometry(box).value_or(Rect{}).Contains(black.X, black.Y),
                  "the box covers the black spot");
-        // The window manager gives the new box the keyboard.
+        // The window manager gives the new box the keyboard. Under Wine it
+        // may not: a click on the box's title bar, which Wine draws inside
+        // the box's X window, gives it the keyboard then.
         bool closed = false;
         for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+            if (UnderWine()) {
+                const Rect g = Server->Geometry(box).value_or(Rect{});
+                Server->Click(g.X + g.W / 2, g.Y + 5);
+            }
             Server->Key("Return");
             closed = WaitFor([&] { return !Server->IsMapped(box); }, std::chrono::seconds(4));
         }
@@ -164,11 +170,13 @@ private slots:
         // catcher goes back to the bottom, beneath the frame.
         XLowerWindow(Server->Dpy(), Catcher->Id());
         Server->Sync();
-        Client = Server->Geometry(Frame).value_or(Rect{});
-        // The hole's default place, by the outer size with the window manager's frame.
+        Client = Program->ClientArea().value_or(Rect{});
+        // The hole's default place, by the outer size with the window manager's
+        // frame (under Wine, the frame's X window holds the frame Wine draws).
+        const Rect outer = Server->Geometry(Frame).value_or(Rect{});
         const std::vector<long> e = Server->Cardinals(Frame, "_NET_FRAME_EXTENTS");
-        const int w = Client.W + static_cast<int>(e[0] + e[1]);
-        const int h = Client.H + static_cast<int>(e[2] + e[3]);
+        const int w = UnderWine() ? outer.W : Client.W + static_cast<int>(e[0] + e[1]);
+        const int h = UnderWine() ? outer.H : Client.H + static_cast<int>(e[2] + e[3]);
         Hole = Rect{w * 15 / 100, h * 15 / 100, w * 70 / 100, h * 60 / 100}.Translated(Client.X,
                                                                                        Client.Y);
         ExpectNormalLook("at start");

@@ -24,8 +24,15 @@
 
 namespace vel::xharness {
 
+// The Windows build under Wine takes the place of the Linux one when the test
+// run names it: VELFRAME_WINE_EXE the program, VELFRAME_WINE the wine that
+// runs it, VELFRAME_WINESERVER the server ended after each run, WINEPREFIX
+// the prefix made once for the run.
+[[nodiscard]] bool UnderWine();
+
 inline constexpr const char* FrameTitle = "Vel 動画フレーム";
-inline constexpr const char* FrameClass = "velframe";
+// Wine names a program's windows after its file.
+inline const std::string FrameClass = UnderWine() ? "velframe.exe" : "velframe";
 
 struct VelframeOptions {
     // Written to velframe.ini next to the copy before it starts.
@@ -49,7 +56,9 @@ public:
     [[nodiscard]] Process& Proc() { return *FProcess; }
     [[nodiscard]] pid_t Pid() const { return FProcess->Pid(); }
     [[nodiscard]] const std::filesystem::path& Folder() const { return FFolder; }
-    [[nodiscard]] std::filesystem::path Exe() const { return FFolder / "velframe"; }
+    [[nodiscard]] std::filesystem::path Exe() const {
+        return FFolder / (UnderWine() ? "velframe.exe" : "velframe");
+    }
     [[nodiscard]] std::filesystem::path SettingsPath() const { return FFolder / "velframe.ini"; }
     // Everything the program has printed so far (stdout and stderr).
     [[nodiscard]] std::string Output() const;
@@ -59,6 +68,12 @@ public:
     XWindow WaitForFrame(std::chrono::milliseconds Timeout = DefaultDeadline);
     // The frame window found by WaitForFrame.
     [[nodiscard]] XWindow Frame() const { return FFrame; }
+    // The frame's client area in root coordinates: the frame window's own area
+    // for this build. Wine draws the title bar and borders of a layered window
+    // itself, inside its X window: there the client area starts where the
+    // frame's black begins, found once the frame has painted (empty when it
+    // does not in time).
+    [[nodiscard]] std::optional<Rect> ClientArea() const;
     // The program's popup menus that are on screen (override-redirect
     // windows of its class).
     [[nodiscard]] std::vector<XWindow> ShownPopups() const;
@@ -69,6 +84,7 @@ public:
 private:
     XServer* FServer;
     std::filesystem::path FFolder;
+    Environment FEnvironment;
     std::unique_ptr<Process> FProcess;
     XWindow FFrame = 0;
 };

@@ -1,0 +1,127 @@
+// The application object: its forms, the message loop, the error report and
+// the program's own path.
+#include "platform/Folders.h"
+#include "platform/win32/FormStyles.h"
+#include "platform/win32/Hooks.h"
+#include "platform/win32/Record.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+
+namespace vel {
+
+namespace {
+TApplication TheApplication;
+} // namespace
+
+TApplication* const Application = &TheApplication;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+    DestroyForms();
+}
+
+void TApplication::Initialize() {
+    // The buttons take the look of the system's common controls.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    RegisterWindowClasses();
+}
+
+void TApplication::SetTitle(const std::string& Value) {
+    FTitle = Value;
+}
+
+void TApplication::RegisterForm(TForm* Form) {
+    FForms.push_back(Form);
+    if (FMainForm == nullptr) {
+        FMainForm = Form;
+    }
+}
+
+void TApplication::Run() {
+    if (FMainForm == nullptr) {
+        return;
+    }
+    FMainForm->Show();
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!HandleDialogKey(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    DestroyForms();
+}
+
+void TApplication::DestroyForms() {
+    while (!FForms.empty()) {
+        TForm* form = FForms.back();
+        FForms.pop_back();
+        form->Hide();
+        Dispatch([&] { form->DoDestroy(); });
+        delete form;
+    }
+    FMainForm = nullptr;
+}
+
+std::string ExceptionReportText(const std::string& Message) {
+    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.') {
+        return Message + ".";
+    }
+    return Message;
+}
+
+::HWND OwnerWindow() {
+    ::HWND active = GetActiveWindow();
+    if (RecordOf(active) != nullptr) {
+        return active;
+    }
+    const TForm* main = Application->MainForm();
+    return main != nullptr ? main->Record()->Wnd : nullptr;
+}
+
+void TApplication::ShowException(const Exception& E) {
+    const std::string text = ExceptionReportText(E.Message);
+    if (ShowBoxHook(TBoxKind::Exception, FTitle, text)) {
+        return;
+    }
+    MessageBoxW(OwnerWindow(), Widen(text).c_str(), Widen(FTitle).c_str(), MB_OK | MB_ICONERROR);
+    SyncPointerOfForms();
+}
+
+void TApplication::HandleException() {
+    try {
+        throw;
+    } catch (const EAbort&) {
+        // silent by design
+    } catch (const Exception& e) {
+        ShowException(e);
+    } catch (const std::exception& e) {
+        ShowException(Exception(e.what()));
+    } catch (...) {
+        ShowException(Exception(""));
+    }
+}
+
+namespace {
+std::string& ExeNameOverride() {
+    static std::string path;
+    return path;
+}
+} // namespace
+
+void testhooks::SetExeName(const std::string& Path) {
+    ExeNameOverride() = Path;
+}
+
+std::string TApplication::ExeName() const {
+    if (!ExeNameOverride().empty()) {
+        return ExeNameOverride();
+    }
+    return ProgramFileName();
+}
+
+} // namespace vel

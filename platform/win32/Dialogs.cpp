@@ -1,0 +1,150 @@
+// The open and save dialogs (GetOpenFileNameW, GetSaveFileNameW), the
+// message dialog (MessageBoxW) and the test hooks in front of them.
+#include "platform/Dialogs.h"
+#include "platform/win32/Hooks.h"
+#include "platform/win32/Record.h"
+
+#include <commdlg.h>
+
+namespace vel {
+
+namespace {
+
+std::function<int(const testhooks::TBoxRecord&)>& BoxHook() {
+    static std::function<int(const testhooks::TBoxRecord&)> hook;
+    return hook;
+}
+
+std::function<std::string(const testhooks::TFileDialogRecord&)>& DialogHook() {
+    static std::function<std::string(const testhooks::TFileDialogRecord&)> hook;
+    return hook;
+}
+
+// "Description|pattern|…" as the dialog's list of NUL-separated pairs, ended by two NULs.
+std::wstring ToDialogFilter(const std::string& Filter) {
+    std::wstring out = Widen(Filter);
+    for (wchar_t& c : out) {
+        if (c == L'|') {
+            c = L'\0';
+        }
+    }
+    out.push_back(L'\0');
+    out.push_back(L'\0');
+    return out;
+}
+
+bool RunFileDialog(const TFileDialogBase& Dialog, std::string& Chosen) {
+    std::wstring file = Widen(Dialog.FileName);
+    file.resize(std::max<std::size_t>(file.size() + 1, 32768), L'\0');
+    const std::wstring filter = ToDialogFilter(Dialog.Filter);
+    const std::wstring folder = Widen(Dialog.InitialDir);
+    const std::wstring title = Widen(Dialog.Title);
+    const std::string ext = !Dialog.DefaultExt.empty() && Dialog.DefaultExt[0] == '.'
+                                ? Dialog.DefaultExt.substr(1)
+                                : Dialog.DefaultExt;
+    const std::wstring defaultExt = Widen(ext);
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = OwnerWindow();
+    ofn.lpstrFilter = Dialog.Filter.empty() ? nullptr : filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
+    // A typed name need not exist (opening it then finds nothing), and
+    // saving over an existing file asks no question.
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+    const BOOL ok = Dialog.IsSave() ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+    SyncPointerOfForms();
+    if (!ok) {
+        return false;
+    }
+    Chosen = Narrow(file.c_str());
+    return true;
+}
+
+UINT ButtonsFlag(TMsgDlgButtons Buttons) {
+    const bool yesNo = (Buttons & (mbYes | mbNo)) != 0;
+    const bool cancel = (Buttons & mbCancel) != 0;
+    if (yesNo) {
+        return cancel ? MB_YESNOCANCEL : MB_YESNO;
+    }
+    return cancel ? MB_OKCANCEL : MB_OK;
+}
+
+UINT IconFlag(TMsgDlgType Type) {
+    switch (Type) {
+    case TMsgDlgType::mtWarning:
+        return MB_ICONWARNING;
+    case TMsgDlgType::mtError:
+        return MB_ICONERROR;
+    case TMsgDlgType::mtInformation:
+        return MB_ICONINFORMATION;
+    case TMsgDlgType::mtConfirmation:
+        return MB_ICONQUESTION;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool ShowBoxHook(TBoxKind Kind, const std::string& Caption, const std::string& Text, int* Result) {
+    if (!BoxHook()) {
+        return false;
+    }
+    const int r = BoxHook()({Kind == TBoxKind::Error ? "error" : "exception", Caption, Text});
+    if (Result != nullptr) {
+        *Result = r;
+    }
+    return true;
+}
+
+std::optional<std::string> FileDialogHook(const testhooks::TFileDialogRecord& Record) {
+    if (!DialogHook()) {
+        return std::nullopt;
+    }
+    return DialogHook()(Record);
+}
+
+void testhooks::SetBoxHook(std::function<int(const TBoxRecord&)> Hook) {
+    BoxHook() = std::move(Hook);
+}
+
+void testhooks::SetFileDialogHook(std::function<std::string(const TFileDialogRecord&)> Hook) {
+    DialogHook() = std::move(Hook);
+}
+
+bool TFileDialogBase::Execute() {
+    std::string chosen;
+    if (auto hooked = FileDialogHook({FSave, InitialDir, DefaultExt, Filter})) {
+        chosen = *hooked;
+    } else if (!RunFileDialog(*this, chosen)) {
+        return false;
+    }
+    if (chosen.empty()) {
+        return false;
+    }
+    FileName = chosen;
+    return true;
+}
+
+int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+               std::int32_t /*HelpCtx*/) {
+    static const char* const Captions[] = {"警告", "エラー", "情報", "確認", ""};
+    const auto type = static_cast<std::size_t>(DlgType);
+    const std::string caption = type < 5 ? Captions[type] : "";
+    int result = mrOk;
+    if (DlgType == TMsgDlgType::mtError && ShowBoxHook(TBoxKind::Error, caption, Msg, &result)) {
+        return result;
+    }
+    // The box's answers are the modal results: OK 1, Cancel 2, Yes 6, No 7.
+    result = MessageBoxW(OwnerWindow(), Widen(Msg).c_str(), Widen(caption).c_str(),
+                         ButtonsFlag(Buttons) | IconFlag(DlgType));
+    SyncPointerOfForms();
+    return result;
+}
+
+} // namespace vel

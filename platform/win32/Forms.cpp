@@ -1,0 +1,346 @@
+// Forms as top-level windows: their bounds with the frame, border styles,
+// always on top, window states, showing (modally too) and closing.
+#include "platform/win32/FormStyles.h"
+#include "platform/win32/Record.h"
+
+#include <algorithm>
+
+namespace vel {
+
+namespace {
+
+void SetOuterRect(TWindowRecord& R, int L, int T, int W, int H, UINT Flags) {
+    SetWindowPos(R.Wnd, nullptr, L, T, std::max(W, 0), std::max(H, 0),
+                 Flags | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT ClientArea(const TWindowRecord& R) {
+    RECT r{};
+    GetClientRect(R.Wnd, &r);
+    return r;
+}
+
+// Gives the form a client area of the given size, its frame around it.
+void SetClientSize(TWindowRecord& R, int W, int H) {
+    RECT r{0, 0, std::max(W, 0), std::max(H, 0)};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(R.Wnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(R.Wnd, GWL_EXSTYLE)));
+    SetOuterRect(R, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE);
+}
+
+// The client area in screen coordinates.
+RECT ClientOnScreen(const TWindowRecord& R) {
+    RECT r = ClientArea(R);
+    MapWindowPoints(R.Wnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// Rewrites the border of a window in place: it keeps its place, its state,
+// its layering and its colour key. A normal window keeps its client area
+// where it is, the new border around it; a maximised one fills the screen
+// anew (without a border it covers the whole monitor).
+void ApplyBorder(TWindowRecord& R) {
+    const TWindowBorder b = WindowBorderFor(R.BorderStyle);
+    const auto style = static_cast<DWORD>(GetWindowLongW(R.Wnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongW(R.Wnd, GWL_EXSTYLE));
+    const DWORD newStyle = (style & ~BorderStyleMask) | b.Style;
+    const DWORD newExStyle = (exStyle & ~BorderExStyleMask) | b.ExStyle;
+    RECT r = ClientOnScreen(R);
+    SetWindowLongW(R.Wnd, GWL_STYLE, static_cast<LONG>(newStyle));
+    SetWindowLongW(R.Wnd, GWL_EXSTYLE, static_cast<LONG>(newExStyle));
+    if (IsIconic(R.Wnd) || (IsZoomed(R.Wnd) && IsWindowVisible(R.Wnd))) {
+        SetWindowPos(R.Wnd, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (IsZoomed(R.Wnd)) {
+            ShowWindow(R.Wnd, SW_RESTORE);
+            ShowWindow(R.Wnd, SW_MAXIMIZE);
+        }
+        return;
+    }
+    AdjustWindowRectEx(&r, newStyle, FALSE, newExStyle);
+    SetWindowPos(R.Wnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ApplyStayOnTop(TWindowRecord& R) {
+    const bool top = R.FormStyle == TFormStyle::fsStayOnTop;
+    SetWindowPos(R.Wnd, top ? VelWndTopMost : VelWndNoTopMost, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+int ShowCommandFor(TWindowState State) {
+    switch (State) {
+    case TWindowState::wsMaximized:
+        return SW_SHOWMAXIMIZED;
+    case TWindowState::wsMinimized:
+        return SW_SHOWMINIMIZED;
+    default:
+        return SW_SHOWNORMAL;
+    }
+}
+
+// Centres the form in the work area of the screen it is on.
+void CentreOnScreen(TWindowRecord& R) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromWindow(R.Wnd, MONITOR_DEFAULTTOPRIMARY), &info);
+    RECT w{};
+    GetWindowRect(R.Wnd, &w);
+    const RECT& a = info.rcWork;
+    SetOuterRect(R, (a.left + a.right - (w.right - w.left)) / 2,
+                 (a.top + a.bottom - (w.bottom - w.top)) / 2, 0, 0, SWP_NOSIZE);
+}
+
+void Focus(TControl* Control) {
+    if (Control != nullptr && Control->Record()->Wnd != nullptr) {
+        SetFocus(Control->Record()->Wnd);
+    }
+}
+
+} // namespace
+
+TForm::TForm(TComponent* AOwner) : TControl(AOwner, Kind::Form) {
+    d->Visible = false;
+}
+
+TForm::~TForm() {
+    DestroyComponents();
+}
+
+void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
+                      std::int32_t AHeight) {
+    SetOuterRect(*d, ALeft, ATop, AWidth, AHeight, 0);
+}
+
+TRect TForm::NormalBounds() const {
+    ::WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    if (d->WindowState == TWindowState::wsNormal || !::GetWindowPlacement(d->Wnd, &p)) {
+        const std::int32_t left = Left();
+        const std::int32_t top = Top();
+        return {left, top, left + Width(), top + Height()};
+    }
+    if (!IsWindowVisible(d->Wnd)) {
+        return d->NormalBounds;
+    }
+    const RECT& r = p.rcNormalPosition;
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+void TForm::SetNormalBounds(const TRect& Value) {
+    if (d->WindowState == TWindowState::wsNormal || !IsWindowVisible(d->Wnd)) {
+        // A form not on the screen yet is shown from here in whatever state it has.
+        SetBounds(Value.Left, Value.Top, Value.Width(), Value.Height());
+        d->NormalBounds = Value;
+        return;
+    }
+    ::WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    ::GetWindowPlacement(d->Wnd, &p);
+    p.rcNormalPosition = {Value.Left, Value.Top, Value.Right, Value.Bottom};
+    ::SetWindowPlacement(d->Wnd, &p);
+}
+
+TRect TForm::ClientRect() const {
+    const RECT r = ClientArea(*d);
+    return {0, 0, r.right, r.bottom};
+}
+std::int32_t TForm::ClientWidth() const {
+    return ClientArea(*d).right;
+}
+std::int32_t TForm::ClientHeight() const {
+    return ClientArea(*d).bottom;
+}
+void TForm::SetClientWidth(std::int32_t Value) {
+    SetClientSize(*d, Value, ClientHeight());
+}
+void TForm::SetClientHeight(std::int32_t Value) {
+    SetClientSize(*d, ClientWidth(), Value);
+}
+
+void TForm::SetCaption(const std::string& Value) {
+    d->Caption = Value;
+    SetWindowTextW(d->Wnd, Widen(Value).c_str());
+}
+
+void TForm::SetVisible(bool Value) {
+    if (Value == d->Visible && Value == (IsWindowVisible(d->Wnd) != FALSE)) {
+        return;
+    }
+    if (!Value) {
+        d->Visible = false;
+        ShowWindow(d->Wnd, SW_HIDE);
+        return;
+    }
+    d->Visible = true;
+    if (OnShow) {
+        OnShow(this);
+    }
+    if (d->Position == TPosition::poScreenCenter && !d->ShownOnce) {
+        CentreOnScreen(*d);
+    }
+    d->ShownOnce = true;
+    const TWindowState state = d->WindowState;
+    if (state != TWindowState::wsNormal) {
+        // Restored, the form goes back to where it was placed.
+        ::WINDOWPLACEMENT p{};
+        p.length = sizeof p;
+        ::GetWindowPlacement(d->Wnd, &p);
+        const TRect& n = d->NormalBounds;
+        if (n.Width() > 0 && n.Height() > 0) {
+            p.rcNormalPosition = {n.Left, n.Top, n.Right, n.Bottom};
+        }
+        p.showCmd = static_cast<UINT>(ShowCommandFor(state));
+        ::SetWindowPlacement(d->Wnd, &p);
+    } else {
+        ShowWindow(d->Wnd, SW_SHOWNORMAL);
+    }
+    d->WindowState = state;
+    ApplyStayOnTop(*d);
+    UpdateWindow(d->Wnd);
+    // The shown form takes the keyboard, so that its control with the focus has it.
+    SetForegroundWindow(d->Wnd);
+    Focus(d->ActiveControl);
+}
+
+void TForm::Show() {
+    SetVisible(true);
+}
+void TForm::Hide() {
+    SetVisible(false);
+}
+void TForm::Close() {
+    SendMessageW(d->Wnd, WM_CLOSE, 0, 0);
+}
+
+int TForm::ShowModal() {
+    ModalResult = mrNone;
+    d->InModal = true;
+    // The other forms take no input while the box is up, but stay on the screen.
+    std::vector<::HWND> disabled;
+    for (TForm* form : Application->Forms()) {
+        ::HWND w = form->Record()->Wnd;
+        if (form != this && IsWindowEnabled(w)) {
+            EnableWindow(w, FALSE);
+            disabled.push_back(w);
+        }
+    }
+    Show();
+    MSG msg;
+    while (ModalResult == mrNone && IsWindowVisible(d->Wnd) && GetMessageW(&msg, nullptr, 0, 0)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (!HandleDialogKey(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    for (::HWND w : disabled) {
+        EnableWindow(w, TRUE);
+    }
+    d->InModal = false;
+    Hide();
+    // The pointer may have moved over the other forms while the box held it.
+    SyncPointerOfForms();
+    return ModalResult == mrNone ? mrCancel : ModalResult;
+}
+
+TFormBorderStyle TForm::BorderStyle() const {
+    return d->BorderStyle;
+}
+void TForm::SetBorderStyle(TFormBorderStyle Value) {
+    if (d->BorderStyle != Value) {
+        d->BorderStyle = Value;
+        ApplyBorder(*d);
+    }
+}
+TFormStyle TForm::FormStyle() const {
+    return d->FormStyle;
+}
+void TForm::SetFormStyle(TFormStyle Value) {
+    if (d->FormStyle != Value) {
+        d->FormStyle = Value;
+        if (IsWindowVisible(d->Wnd)) {
+            ApplyStayOnTop(*d);
+        }
+    }
+}
+TWindowState TForm::WindowState() const {
+    return d->WindowState;
+}
+void TForm::SetWindowState(TWindowState Value) {
+    if (d->WindowState == Value) {
+        return;
+    }
+    if (d->WindowState == TWindowState::wsNormal) {
+        d->NormalBounds = NormalBounds();
+    }
+    d->WindowState = Value;
+    if (IsWindowVisible(d->Wnd)) {
+        ShowWindow(d->Wnd, Value == TWindowState::wsNormal ? SW_RESTORE : ShowCommandFor(Value));
+    }
+}
+TPosition TForm::Position() const {
+    return d->Position;
+}
+void TForm::SetPosition(TPosition Value) {
+    d->Position = Value;
+}
+
+bool TForm::AlphaBlend() const {
+    return d->AlphaBlend;
+}
+void TForm::SetAlphaBlend(bool Value) {
+    // On, the window is layered with one opacity for all of it and no colour
+    // key; off, it is no longer layered. Either way nothing is see-through.
+    d->AlphaBlend = Value;
+    const LONG ex = GetWindowLongW(d->Wnd, GWL_EXSTYLE);
+    if (Value) {
+        SetWindowLongW(d->Wnd, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+        ::SetLayeredWindowAttributes(d->Wnd, 0, d->AlphaBlendValue, LWA_ALPHA);
+    } else if ((ex & WS_EX_LAYERED) != 0) {
+        SetWindowLongW(d->Wnd, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
+        RedrawWindow(d->Wnd, nullptr, nullptr,
+                     RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+}
+std::uint8_t TForm::AlphaBlendValue() const {
+    return d->AlphaBlendValue;
+}
+void TForm::SetAlphaBlendValue(std::uint8_t Value) {
+    d->AlphaBlendValue = Value;
+    if (d->AlphaBlend) {
+        ::SetLayeredWindowAttributes(d->Wnd, 0, Value, LWA_ALPHA);
+    }
+}
+TControl* TForm::ActiveControl() const {
+    return d->ActiveControl;
+}
+void TForm::SetActiveControl(TControl* Value) {
+    d->ActiveControl = Value;
+    if (IsWindowVisible(d->Wnd)) {
+        Focus(Value);
+    }
+}
+TPopupMenu* TForm::PopupMenu() const {
+    return d->PopupMenu;
+}
+void TForm::SetPopupMenu(TPopupMenu* Value) {
+    d->PopupMenu = Value;
+}
+
+void TForm::DoCreate() {
+    if (OnCreate) {
+        OnCreate(this);
+    }
+}
+
+void TForm::DoDestroy() {
+    if (OnDestroy) {
+        OnDestroy(this);
+    }
+}
+
+} // namespace vel

@@ -1,0 +1,40 @@
+// The screens: each monitor's work area, and the virtual desktop.
+#include "platform/Screens.h"
+#include "platform/win32/Record.h"
+
+namespace vel {
+
+namespace {
+
+BOOL CALLBACK AddMonitor(HMONITOR Monitor, HDC /*Dc*/, LPRECT /*Rect*/, LPARAM Data) {
+    auto& areas = *reinterpret_cast<std::vector<TRect>*>(Data);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(Monitor, &info)) {
+        const RECT& r = info.rcWork;
+        const TRect area{r.left, r.top, r.right, r.bottom};
+        if ((info.dwFlags & MONITORINFOF_PRIMARY) != 0) {
+            areas.insert(areas.begin(), area);
+        } else {
+            areas.push_back(area);
+        }
+    }
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<TRect> ScreenWorkAreas() {
+    std::vector<TRect> areas;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
+TRect VirtualDesktop() {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+            top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+} // namespace vel
