@@ -1,4 +1,4 @@
-// Components and fonts: ownership and the font's values, with nothing of the window system.
+// Components and fonts: ownership and the font's values, the same for every back end.
 #include "platform/Controls.h"
 
 #include <algorithm>
