@@ -240,19 +240,27 @@ private slots:
     void borderlessKeepsState() {
         const Rect before = Client();
         QVERIFY(Choose(BorderLess));
-        QVERIFY(WaitFor([&] { return FrameExtents()->Empty(); }));
-        QVERIFY(!Maximised());
-        QVERIFY(Server->IsMapped(Frame));
+        // The border goes first and the size follows (Wine hands the new
+        // style to the window manager before the window's new rectangle).
+        WaitFor([&] {
+            return FrameExtents()->Empty() && Client().W == before.W && Client().H == before.H;
+        });
+        QVERIFY(FrameExtents()->Empty());
         QCOMPARE(Client().W, before.W);
         QCOMPARE(Client().H, before.H);
+        QVERIFY(!Maximised());
+        QVERIFY(Server->IsMapped(Frame));
         std::string problem = HoleProblem();
         QVERIFY2(problem.empty(), problem.c_str());
 
         QVERIFY(Choose(NormalScreen));
-        QVERIFY(WaitFor([&] { return FrameExtents()->Top > 0; }));
-        QVERIFY(!Maximised());
+        WaitFor([&] {
+            return FrameExtents()->Top > 0 && Client().W == before.W && Client().H == before.H;
+        });
+        QVERIFY(FrameExtents()->Top > 0);
         QCOMPARE(Client().W, before.W);
         QCOMPARE(Client().H, before.H);
+        QVERIFY(!Maximised());
         problem = HoleProblem();
         QVERIFY2(problem.empty(), problem.c_str());
     }
