@@ -20,10 +20,11 @@ set(posix_includes
 set(windows_includes
     "<([Ww]indows|[Ww]indef|[Ww]inuser|[Ww]inbase|[Ww]ingdi|[Ww]innls|[Ww]inver|shellapi|shlobj|shlwapi|commctrl|commdlg|dwmapi|io|direct)\\.h>")
 
-# The program's folders, and the interface headers and portable sources of platform/.
+# The program's folders, the interface headers and portable sources of
+# platform/, and what both back ends share (platform/common/).
 set(program_globs app/*.cpp app/*.h UnitFrame/*.cpp UnitFrame/*.h layout/*.cpp layout/*.h
                   UnitFrameAboutBox/*.cpp UnitFrameAboutBox/*.h fit/*.cpp fit/*.h platform/*.h
-                  platform/*.cpp)
+                  platform/*.cpp platform/common/*.cpp platform/common/*.h)
 set(program_forbidden ${qt_includes} ${window_system_includes} ${posix_includes}
                       ${windows_includes} "\"platform/(qt|posix|win32)/")
 # The back ends.

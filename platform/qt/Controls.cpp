@@ -1,5 +1,7 @@
 #include "platform/Controls.h"
 
+#include "platform/common/BackEnd.h"
+
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/ServerLook.h"
 #include "platform/qt/Widgets.h"
@@ -87,68 +89,8 @@ void TWindowRecord::Repaint() const {
 
 // ---- docking ----------------------------------------------------------------
 
-namespace {
-
-void PlaceChild(TControl* Child, int L, int T, int W, int H) {
-    Child->SetBounds(L, T, std::max(W, 0), std::max(H, 0));
-}
-
-} // namespace
-
 void AlignChildren(TWindowRecord& Parent) {
-    const TRect client = Parent.Control->ClientRect();
-    int left = client.Left;
-    int top = client.Top;
-    int right = client.Right;
-    int bottom = client.Bottom;
-    auto docked = [&](TAlign Align) {
-        std::vector<TControl*> list;
-        for (TControl* c : Parent.Children) {
-            if (c->Record()->Align == Align && c->Record()->Visible) {
-                list.push_back(c);
-            }
-        }
-        return list;
-    };
-    auto byTop = [](TControl* a, TControl* b) { return a->Top() < b->Top(); };
-    auto byBottom = [](TControl* a, TControl* b) {
-        return a->Top() + a->Height() > b->Top() + b->Height();
-    };
-    auto byLeft = [](TControl* a, TControl* b) { return a->Left() < b->Left(); };
-    auto byRight = [](TControl* a, TControl* b) {
-        return a->Left() + a->Width() > b->Left() + b->Width();
-    };
-    auto tops = docked(TAlign::alTop);
-    std::stable_sort(tops.begin(), tops.end(), byTop);
-    for (TControl* c : tops) {
-        const int h = c->Height();
-        PlaceChild(c, left, top, right - left, h);
-        top += h;
-    }
-    auto bottoms = docked(TAlign::alBottom);
-    std::stable_sort(bottoms.begin(), bottoms.end(), byBottom);
-    for (TControl* c : bottoms) {
-        const int h = c->Height();
-        PlaceChild(c, left, bottom - h, right - left, h);
-        bottom -= h;
-    }
-    auto lefts = docked(TAlign::alLeft);
-    std::stable_sort(lefts.begin(), lefts.end(), byLeft);
-    for (TControl* c : lefts) {
-        const int w = c->Width();
-        PlaceChild(c, left, top, w, bottom - top);
-        left += w;
-    }
-    auto rights = docked(TAlign::alRight);
-    std::stable_sort(rights.begin(), rights.end(), byRight);
-    for (TControl* c : rights) {
-        const int w = c->Width();
-        PlaceChild(c, right - w, top, w, bottom - top);
-        right -= w;
-    }
-    for (TControl* c : docked(TAlign::alClient)) {
-        PlaceChild(c, left, top, right - left, bottom - top);
-    }
+    DockChildren(*Parent.Control, Parent.Children);
 }
 
 // ---- widgets ----------------------------------------------------------------

@@ -1,10 +1,11 @@
 #include "platform/Forms.h"
 
+#include "platform/common/BackEnd.h"
+
 #include "platform/Folders.h"
 #include "platform/Menus.h"
 #include "platform/TestHooks.h"
 #include "platform/qt/ColorKey.h"
-#include "platform/qt/Hooks.h"
 #include "platform/qt/ServerLook.h"
 #include "platform/qt/Session.h"
 #include "platform/qt/Widgets.h"
@@ -617,57 +618,14 @@ void TApplication::DestroyForms() {
     FMainForm = nullptr;
 }
 
-std::string ExceptionReportText(const std::string& Message) {
-    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.') {
-        return Message + ".";
-    }
-    return Message;
-}
-
-void TApplication::ShowException(const Exception& E) {
-    const std::string text = ExceptionReportText(E.Message);
-    if (ShowBoxHook(TBoxKind::Exception, FTitle, text)) {
-        return;
-    }
+void RunErrorReport(const std::string& Title, const std::string& Text) {
     if (QApplication::instance() == nullptr) {
-        fprintf(stderr, "%s: %s\n", FTitle.c_str(), text.c_str());
+        fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(FTitle),
-                    QString::fromStdString(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title),
+                    QString::fromStdString(Text), QMessageBox::Ok);
     box.exec();
-}
-
-void TApplication::HandleException() {
-    try {
-        throw;
-    } catch (const EAbort&) {
-        // silent by design
-    } catch (const Exception& e) {
-        ShowException(e);
-    } catch (const std::exception& e) {
-        ShowException(Exception(e.what()));
-    } catch (...) {
-        ShowException(Exception(""));
-    }
-}
-
-namespace {
-std::string& ExeNameOverride() {
-    static std::string path;
-    return path;
-}
-} // namespace
-
-void testhooks::SetExeName(const std::string& Path) {
-    ExeNameOverride() = Path;
-}
-
-std::string TApplication::ExeName() const {
-    if (!ExeNameOverride().empty()) {
-        return ExeNameOverride();
-    }
-    return ProgramFileName();
 }
 
 } // namespace vel

@@ -1,3 +1,4 @@
+// The popup menu, shown as a Qt menu.
 #include "platform/Menus.h"
 
 #include "platform/Forms.h"
@@ -7,30 +8,6 @@
 #include <QMenu>
 
 namespace vel {
-
-void TAction::Execute() {
-    if (OnExecute) {
-        OnExecute(this);
-    }
-}
-
-std::string TMenuItem::Caption() const {
-    return Action != nullptr ? Action->Caption : FCaption;
-}
-
-void TMenuItem::Add(TMenuItem* Item) {
-    FItems.push_back(Item);
-}
-
-void TMenuItem::Click() {
-    if (Action != nullptr) {
-        Action->Execute();
-    } else if (OnClick) {
-        OnClick(this);
-    }
-}
-
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(this)) {}
 
 namespace {
 

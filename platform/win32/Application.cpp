@@ -1,8 +1,8 @@
 // The application object: its forms, the message loop, the error report and
 // the program's own path.
+#include "platform/common/BackEnd.h"
 #include "platform/Folders.h"
 #include "platform/win32/FormStyles.h"
-#include "platform/win32/Hooks.h"
 #include "platform/win32/Record.h"
 
 #include <commctrl.h>
@@ -67,13 +67,6 @@ void TApplication::DestroyForms() {
     FMainForm = nullptr;
 }
 
-std::string ExceptionReportText(const std::string& Message) {
-    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.') {
-        return Message + ".";
-    }
-    return Message;
-}
-
 ::HWND OwnerWindow() {
     ::HWND active = GetActiveWindow();
     if (RecordOf(active) != nullptr) {
@@ -83,45 +76,9 @@ std::string ExceptionReportText(const std::string& Message) {
     return main != nullptr ? main->Record()->Wnd : nullptr;
 }
 
-void TApplication::ShowException(const Exception& E) {
-    const std::string text = ExceptionReportText(E.Message);
-    if (ShowBoxHook(TBoxKind::Exception, FTitle, text)) {
-        return;
-    }
-    MessageBoxW(OwnerWindow(), Widen(text).c_str(), Widen(FTitle).c_str(), MB_OK | MB_ICONERROR);
+void RunErrorReport(const std::string& Title, const std::string& Text) {
+    MessageBoxW(OwnerWindow(), Widen(Text).c_str(), Widen(Title).c_str(), MB_OK | MB_ICONERROR);
     SyncPointerOfForms();
-}
-
-void TApplication::HandleException() {
-    try {
-        throw;
-    } catch (const EAbort&) {
-        // silent by design
-    } catch (const Exception& e) {
-        ShowException(e);
-    } catch (const std::exception& e) {
-        ShowException(Exception(e.what()));
-    } catch (...) {
-        ShowException(Exception(""));
-    }
-}
-
-namespace {
-std::string& ExeNameOverride() {
-    static std::string path;
-    return path;
-}
-} // namespace
-
-void testhooks::SetExeName(const std::string& Path) {
-    ExeNameOverride() = Path;
-}
-
-std::string TApplication::ExeName() const {
-    if (!ExeNameOverride().empty()) {
-        return ExeNameOverride();
-    }
-    return ProgramFileName();
 }
 
 } // namespace vel

@@ -1,5 +1,6 @@
 // Controls as real child windows: bounds, visibility, colour, caption, font,
 // cursor and docking. A form's window is a top-level window (see Forms.cpp).
+#include "platform/common/BackEnd.h"
 #include "platform/win32/Record.h"
 
 #include <algorithm>
@@ -191,6 +192,10 @@ void TControl::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWi
             OnResize(this);
         }
     }
+}
+
+void AlignChildren(TWindowRecord& Parent) {
+    DockChildren(*Parent.Control, Parent.Children);
 }
 
 void WindowPosChanged(TWindowRecord& R) {

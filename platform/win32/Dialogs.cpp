@@ -1,7 +1,7 @@
-// The open and save dialogs (GetOpenFileNameW, GetSaveFileNameW), the
-// message dialog (MessageBoxW) and the test hooks in front of them.
+// The open and save dialogs (GetOpenFileNameW, GetSaveFileNameW) and the
+// message box (MessageBoxW).
 #include "platform/Dialogs.h"
-#include "platform/win32/Hooks.h"
+#include "platform/common/BackEnd.h"
 #include "platform/win32/Record.h"
 
 #include <commdlg.h>
@@ -9,16 +9,6 @@
 namespace vel {
 
 namespace {
-
-std::function<int(const testhooks::TBoxRecord&)>& BoxHook() {
-    static std::function<int(const testhooks::TBoxRecord&)> hook;
-    return hook;
-}
-
-std::function<std::string(const testhooks::TFileDialogRecord&)>& DialogHook() {
-    static std::function<std::string(const testhooks::TFileDialogRecord&)> hook;
-    return hook;
-}
 
 // "Description|pattern|…" as the dialog's list of NUL-separated pairs, ended by two NULs.
 std::wstring ToDialogFilter(const std::string& Filter) {
@@ -32,6 +22,8 @@ std::wstring ToDialogFilter(const std::string& Filter) {
     out.push_back(L'\0');
     return out;
 }
+
+} // namespace
 
 bool RunFileDialog(const TFileDialogBase& Dialog, std::string& Chosen) {
     std::wstring file = Widen(Dialog.FileName);
@@ -65,6 +57,8 @@ bool RunFileDialog(const TFileDialogBase& Dialog, std::string& Chosen) {
     return true;
 }
 
+namespace {
+
 UINT ButtonsFlag(TMsgDlgButtons Buttons) {
     const bool yesNo = (Buttons & (mbYes | mbNo)) != 0;
     const bool cancel = (Buttons & mbCancel) != 0;
@@ -91,58 +85,11 @@ UINT IconFlag(TMsgDlgType Type) {
 
 } // namespace
 
-bool ShowBoxHook(TBoxKind Kind, const std::string& Caption, const std::string& Text, int* Result) {
-    if (!BoxHook()) {
-        return false;
-    }
-    const int r = BoxHook()({Kind == TBoxKind::Error ? "error" : "exception", Caption, Text});
-    if (Result != nullptr) {
-        *Result = r;
-    }
-    return true;
-}
-
-std::optional<std::string> FileDialogHook(const testhooks::TFileDialogRecord& Record) {
-    if (!DialogHook()) {
-        return std::nullopt;
-    }
-    return DialogHook()(Record);
-}
-
-void testhooks::SetBoxHook(std::function<int(const TBoxRecord&)> Hook) {
-    BoxHook() = std::move(Hook);
-}
-
-void testhooks::SetFileDialogHook(std::function<std::string(const TFileDialogRecord&)> Hook) {
-    DialogHook() = std::move(Hook);
-}
-
-bool TFileDialogBase::Execute() {
-    std::string chosen;
-    if (auto hooked = FileDialogHook({FSave, InitialDir, DefaultExt, Filter})) {
-        chosen = *hooked;
-    } else if (!RunFileDialog(*this, chosen)) {
-        return false;
-    }
-    if (chosen.empty()) {
-        return false;
-    }
-    FileName = chosen;
-    return true;
-}
-
-int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
-               std::int32_t /*HelpCtx*/) {
-    static const char* const Captions[] = {"警告", "エラー", "情報", "確認", ""};
-    const auto type = static_cast<std::size_t>(DlgType);
-    const std::string caption = type < 5 ? Captions[type] : "";
-    int result = mrOk;
-    if (DlgType == TMsgDlgType::mtError && ShowBoxHook(TBoxKind::Error, caption, Msg, &result)) {
-        return result;
-    }
+int RunMessageBox(const std::string& Caption, const std::string& Text, TMsgDlgType Type,
+                  TMsgDlgButtons Buttons) {
     // The box's answers are the modal results: OK 1, Cancel 2, Yes 6, No 7.
-    result = MessageBoxW(OwnerWindow(), Widen(Msg).c_str(), Widen(caption).c_str(),
-                         ButtonsFlag(Buttons) | IconFlag(DlgType));
+    const int result = MessageBoxW(OwnerWindow(), Widen(Text).c_str(), Widen(Caption).c_str(),
+                                   ButtonsFlag(Buttons) | IconFlag(Type));
     SyncPointerOfForms();
     return result;
 }

@@ -1,35 +1,11 @@
-// Actions, menu items and the popup menu, shown by the system's own popup
-// menu (TrackPopupMenu) with check marks, separators and access keys.
+// The popup menu, shown by the system's own popup menu (TrackPopupMenu) with
+// check marks, separators and access keys.
 #include "platform/Menus.h"
 #include "platform/win32/Record.h"
 
 #include <vector>
 
 namespace vel {
-
-void TAction::Execute() {
-    if (OnExecute) {
-        OnExecute(this);
-    }
-}
-
-std::string TMenuItem::Caption() const {
-    return Action != nullptr ? Action->Caption : FCaption;
-}
-
-void TMenuItem::Add(TMenuItem* Item) {
-    FItems.push_back(Item);
-}
-
-void TMenuItem::Click() {
-    if (Action != nullptr) {
-        Action->Execute();
-    } else if (OnClick) {
-        OnClick(this);
-    }
-}
-
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(this)) {}
 
 namespace {
 

@@ -1,0 +1,56 @@
+// What the application object does the same on every back end: the report
+// of an error that nothing else handled, and the program's own file name.
+#include "platform/Folders.h"
+#include "platform/Forms.h"
+#include "platform/common/BackEnd.h"
+
+namespace vel {
+
+std::string ExceptionReportText(const std::string& Message) {
+    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.') {
+        return Message + ".";
+    }
+    return Message;
+}
+
+void TApplication::ShowException(const Exception& E) {
+    const std::string text = ExceptionReportText(E.Message);
+    if (ShowBoxHook(TBoxKind::Exception, FTitle, text)) {
+        return;
+    }
+    RunErrorReport(FTitle, text);
+}
+
+void TApplication::HandleException() {
+    try {
+        throw;
+    } catch (const EAbort&) {
+        // silent by design
+    } catch (const Exception& e) {
+        ShowException(e);
+    } catch (const std::exception& e) {
+        ShowException(Exception(e.what()));
+    } catch (...) {
+        ShowException(Exception(""));
+    }
+}
+
+namespace {
+std::string& ExeNameOverride() {
+    static std::string path;
+    return path;
+}
+} // namespace
+
+void testhooks::SetExeName(const std::string& Path) {
+    ExeNameOverride() = Path;
+}
+
+std::string TApplication::ExeName() const {
+    if (!ExeNameOverride().empty()) {
+        return ExeNameOverride();
+    }
+    return ProgramFileName();
+}
+
+} // namespace vel
