@@ -29,12 +29,14 @@ done
 # in the build folder.
 cmake -S . -B build/win64-test -G Ninja --toolchain cmake/toolchains/mingw-x86_64.cmake \
       -DCMAKE_BUILD_TYPE=Debug >/dev/null
+# velframe_windows_tests includes the Windows programs that the window tests run beside it.
 cmake --build build/win64-test --target velframe velframe_windows_tests
 (cd build/win64-test && ctest --output-on-failure --timeout 600 "$@")
 
 # The Linux build and every test, the window tests also against the Windows
 # program under Wine (window.wine.*).
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELFRAME_SANITIZE=ON \
-      -DVELFRAME_WIN32_EXE="$PWD/build/win64-test/velframe.exe" >/dev/null
+      -DVELFRAME_WIN32_EXE="$PWD/build/win64-test/velframe.exe" \
+      -DVELFRAME_WIN32_READ_TEXTS="$PWD/build/win64-test/velframe_read_texts.exe" >/dev/null
 cmake --build build/test
 (cd build/test && ctest --output-on-failure --timeout 600 "$@")

@@ -29,8 +29,12 @@ void TLabel::SetWordWrap(bool Value) {
     AdjustBounds();
     d->Repaint();
 }
+// The caption is also the window's text, as a static control's is, so that
+// other programs (screen readers, test tools) can read it; the label still
+// paints it itself.
 void TLabel::SetCaption(const std::string& Value) {
     TControl::SetCaption(Value);
+    SetWindowTextW(d->Wnd, Widen(Value).c_str());
     AdjustBounds();
 }
 

@@ -3,13 +3,20 @@
 // the frame (state, frame extents, geometry) and the hole, which must still
 // show the root and pass clicks through.
 #include "harness/Velframe.h"
+#include "platform/Version.h"
 
 #include <QtTest>
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 
 using namespace vel::xharness;
 
@@ -27,6 +34,54 @@ enum MenuItem {
     WebPage = 7,
     Exit = 9,
 };
+
+// Texts by their place in the about box's client area ("left,top").
+using PlacedTexts = std::map<std::string, std::string>;
+
+// What the about box's version labels show, by their designed places, for
+// the version description that the build puts into the program file: the
+// values of the string table of its first translation.
+PlacedTexts ExpectedVersionLabels() {
+    std::ifstream in(VELFRAME_VERSION_DESCRIPTION, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const auto description = vel::ParseVersionDescription(text.str(), &error);
+    if (!description || !description->Translations || description->Translations->empty()) {
+        qFatal("%s: %s", VELFRAME_VERSION_DESCRIPTION, error.c_str());
+    }
+    const vel::DWORD first = description->Translations->front();
+    char key[9];
+    std::snprintf(key, sizeof key, "%04X%04X", static_cast<unsigned>(first & 0xFFFF),
+                  static_cast<unsigned>(first >> 16));
+    std::map<std::string, std::string> values;
+    for (const vel::TVersionStringTable& table : description->Tables) {
+        if (table.Key == key) {
+            values.insert(table.Values.begin(), table.Values.end());
+        }
+    }
+    return {{"72,8", values["ProductName"]},
+            {"72,28", "Version " + values["ProductVersion"]},
+            {"72,42", "FileVersion " + values["FileVersion"]},
+            {"72,58", "Copyright(c)\u3000" + values["CompanyName"]},
+            {"8,176", values["Comments"]}};
+}
+
+// The reader's lines, "left,top<TAB>text".
+PlacedTexts ParsePlacedTexts(const std::string& Output) {
+    PlacedTexts out;
+    std::istringstream lines(Output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const std::size_t tab = line.find('\t');
+        if (tab != std::string::npos) {
+            out[line.substr(0, tab)] = line.substr(tab + 1);
+        }
+    }
+    return out;
+}
 
 struct Extents {
     long Left = 0, Right = 0, Top = 0, Bottom = 0;
@@ -374,6 +429,48 @@ private slots:
         QVERIFY(box != 0);
         QVERIFY(WaitFor([&] { return BoxClient(box) == moved; }));
         Server->Click(moved.X + 216 + 32, moved.Y + 26 + 11);
+        QVERIFY(WaitFor([&] { return !Server->IsMapped(box); }));
+    }
+
+    // The labels show the program file's own version block. Under Wine they
+    // are real windows, and another Windows program reads their texts from
+    // the Wine server as any program on Windows would.
+    void aboutBoxShowsVersionBlock() {
+        if (!UnderWine()) {
+            QSKIP("the Linux build's labels are Qt widgets, not X windows, so no other "
+                  "program can read them; the unit test of the version block checks them "
+                  "against this program file's ELF section");
+        }
+        const char* reader = std::getenv("VELFRAME_WINE_READ_TEXTS");
+        QVERIFY2(reader != nullptr && std::filesystem::exists(reader),
+                 "VELFRAME_WINE_READ_TEXTS names no reader of window texts");
+        const PlacedTexts expected = ExpectedVersionLabels();
+        QVERIFY(Choose(Version));
+        XWindow box = 0;
+        QVERIFY(WaitFor([&] {
+            box = Server->FindClient(FrameClass, "バージョン情報", Program->Pid());
+            return box != 0 && Server->IsMapped(box);
+        }));
+        // The labels are filled before the box is shown: once the reader
+        // finds the box and its five labels, their texts are final.
+        PlacedTexts shown;
+        std::string output;
+        const bool found = WaitFor([&] {
+            const Velframe::Run run = Program->RunBeside(reader);
+            output = run.Output;
+            shown = ParsePlacedTexts(run.Output);
+            const auto listed = [&](const auto& Label) { return shown.contains(Label.first); };
+            return run.ExitCode == 0 && std::all_of(expected.begin(), expected.end(), listed);
+        });
+        QVERIFY2(found, ("the reader did not list the labels; it printed:\n" + output).c_str());
+        for (const auto& [place, text] : expected) {
+            QVERIFY2(!text.empty(), place.c_str());
+            QVERIFY2(shown[place] == text,
+                     ("the label at " + place + " shows \"" + shown[place] + "\", not \"" + text +
+                      "\"; the reader printed:\n" + output)
+                         .c_str());
+        }
+        Server->Click(BoxClient(box).X + 216 + 32, BoxClient(box).Y + 26 + 11); // OK
         QVERIFY(WaitFor([&] { return !Server->IsMapped(box); }));
     }
 

@@ -82,6 +82,27 @@ std::string Velframe::Output() const {
     return s.str();
 }
 
+Velframe::Run Velframe::RunBeside(const std::filesystem::path& WindowsProgram,
+                                  std::chrono::milliseconds Timeout) {
+    if (!UnderWine()) {
+        throw std::logic_error("RunBeside runs Windows programs under Wine only");
+    }
+    const std::filesystem::path log = FFolder / "beside.log";
+    Run run;
+    {
+        Process helper({Variable("VELFRAME_WINE"), WindowsProgram.string()}, FEnvironment,
+                       log.string());
+        run.ExitCode = helper.WaitExit(Timeout);
+    }
+    std::ifstream in(log, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    run.Output = s.str();
+    std::error_code ignored;
+    std::filesystem::remove(log, ignored);
+    return run;
+}
+
 XWindow Velframe::WaitForFrame(std::chrono::milliseconds Timeout) {
     if (FServer == nullptr) {
         return 0;
