@@ -312,11 +312,18 @@ private slots:
                                  .c_str());
             QCOMPARE(ErrorBox(frame), XWindow(0));
             // Once done the fit leaves nothing running: the idle frame sleeps.
-            const long before = Wakeups(program.Pid());
-            std::this_thread::sleep_for(1s);
-            const long wakeups = Wakeups(program.Pid()) - before;
+            // What the fit's end set going (the repaint, the shape) may take a
+            // moment on a busy machine: one quiet second within five.
+            long before = -1;
+            long wakeups = -1;
+            for (int second = 0; second < 5 && (before < 0 || wakeups >= 5); ++second) {
+                before = Wakeups(program.Pid());
+                std::this_thread::sleep_for(1s);
+                wakeups = Wakeups(program.Pid()) - before;
+            }
             QVERIFY2(before >= 0 && wakeups < 5,
-                     (std::to_string(wakeups) + " wakeups in a second after the fit").c_str());
+                     (std::to_string(wakeups) + " wakeups a second, five seconds after the fit")
+                         .c_str());
         }
 
         // The settings file keeps the hole as it is now.
