@@ -3,7 +3,9 @@
 // exec to the frame's first picture on screen (black around the see-through
 // hole); and one change of look, the pointer onto the title strip until the
 // strips show navy, and off it until they are black again. Starts its own
-// Xvfb (1024 x 768) for each; prints figures, asserts nothing.
+// Xvfb (1024 x 768) for each; prints figures, asserts nothing. A run that
+// loses its frame or its look is said on stderr and done again, a few times
+// at most; the figures are those of the runs that completed.
 #include "harness/Compositor.h"
 #include "harness/Velframe.h"
 
@@ -45,14 +47,14 @@ Spread SpreadOf(std::vector<double> V) {
 // The hole's see-through interior inside the frame's black client area, as
 // the screen shows it: the rows where a run of black is broken by the
 // desktop's colour.
-std::optional<Rect> FindHole(const XServer& Server) {
+std::optional<Rect> FindHole(const XServer& Server, Rgb Desktop) {
     const Image screen = Server.Grab({0, 0, Server.Width(), Server.Height()});
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     for (int y = 0; y < screen.Area.H; ++y) {
         for (int x = 1; x + 1 < screen.Area.W; ++x) {
-            if (screen.At(x, y) == Server.RootColor() && screen.At(x - 1, y) == Black) {
+            if (screen.At(x, y) == Desktop && screen.At(x - 1, y) == Black) {
                 int end = x;
-                while (end < screen.Area.W && screen.At(end, y) == Server.RootColor()) {
+                while (end < screen.Area.W && screen.At(end, y) == Desktop) {
                     ++end;
                 }
                 if (end < screen.Area.W && screen.At(end, y) == Black && end - x > 50) {
@@ -90,76 +92,152 @@ struct Figures {
     std::vector<double> LookOffMs;
 };
 
+// Where a run of the program is: the screen it is seen on, and the colour
+// that shows through its hole there.
+struct Stage {
+    XServer& Server;
+    Rgb Desktop;
+    std::vector<std::pair<std::string, std::string>> Variables;
+    const char* Name;
+};
+
+// The hole where it stays: once it is the same in two looks a little apart
+// (a window manager may still place the frame, decorations drawn by Qt may
+// still come and move the client area); empty when it never settles.
+std::optional<Rect> SettledHole(const Stage& At) {
+    std::optional<Rect> last;
+    std::optional<Rect> settled;
+    WaitFor([&] {
+        const std::optional<Rect> now = FindHole(At.Server, At.Desktop);
+        if (now && last && *now == *last) {
+            settled = now;
+            return true;
+        }
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return false;
+    });
+    return settled;
+}
+
+// The points a look change uses on a hole: the title strip, a pixel of the
+// left strip whose colour tells the look, and the hole's middle, off the strips.
+struct LookPoints {
+    Point Strip;
+    Point Probe;
+    Point Away;
+};
+
+LookPoints PointsOf(const Rect& Hole) {
+    return {{Hole.X + Hole.W / 2, Hole.Y - 13},
+            {Hole.X - 3, Hole.Y + Hole.H / 2},
+            {Hole.X + Hole.W / 2, Hole.Y + Hole.H / 2}};
+}
+
+// Until the frame takes the pointer: the pointer goes onto the title strip
+// (from the black beside the hole, so that every try is a motion) until the
+// strips turn navy, and off it until they are black again; not timed. Each
+// try looks for the hole again, in case the frame moved after it settled.
+std::optional<Rect> TakesPointer(const Stage& At) {
+    std::optional<Rect> hole;
+    const bool ready = WaitFor([&] {
+        hole = SettledHole(At);
+        if (!hole) {
+            return false;
+        }
+        const LookPoints p = PointsOf(*hole);
+        At.Server.MovePointer(hole->X - 20, p.Probe.Y);
+        At.Server.MovePointer(p.Strip.X, p.Strip.Y);
+        if (!WaitFor([&] { return At.Server.PixelAt(p.Probe.X, p.Probe.Y) == Navy; }, 2s)) {
+            return false;
+        }
+        At.Server.MovePointer(p.Away.X, p.Away.Y);
+        return WaitFor([&] { return At.Server.PixelAt(p.Probe.X, p.Probe.Y) == Black; }, 2s) &&
+               FindHole(At.Server, At.Desktop) == hole;
+    });
+    return ready ? hole : std::nullopt;
+}
+
+// Says why a run ends early, with the hole it used and what the screen shows now.
+bool Lost(const Stage& At, const char* What, const Rect& Hole) {
+    const LookPoints p = PointsOf(Hole);
+    const std::optional<Rect> now = FindHole(At.Server, At.Desktop);
+    std::fprintf(stderr, "%s: %s (hole %s, now %s, probe %06X)\n", At.Name, What,
+                 ToString(Hole).c_str(), now ? ToString(*now).c_str() : "not seen",
+                 static_cast<unsigned>(At.Server.PixelAt(p.Probe.X, p.Probe.Y)));
+    return false;
+}
+
 // One run of the program: start-up, then Changes changes of look each way.
-bool RunOnce(XServer& Server, const std::vector<std::pair<std::string, std::string>>& Variables,
-             bool Wayland, int Changes, Figures& Out) {
-    Server.MovePointer(Server.Width() - 1, Server.Height() - 1);
+// The figures go to Out only when the run completes.
+bool RunOnce(const Stage& At, int Changes, Figures& Out) {
+    XServer& server = At.Server;
+    server.MovePointer(server.Width() - 1, server.Height() - 1);
     // The last run's frame gone from the screen first.
-    if (!WaitFor([&] { return !FindHole(Server); })) {
-        std::fprintf(stderr, "the last frame stays on the screen\n");
+    if (!WaitFor([&] { return !FindHole(server, At.Desktop); })) {
+        std::fprintf(stderr, "%s: the last frame stays on the screen\n", At.Name);
         return false;
     }
     VelframeOptions options;
-    options.Variables = Variables;
-    Velframe program(VELFRAME_BINARY, Wayland ? nullptr : &Server, options);
-    std::optional<Rect> hole;
-    const auto shown = SeenWhen([&] { return (hole = FindHole(Server)).has_value(); });
+    options.Variables = At.Variables;
+    Velframe program(VELFRAME_BINARY, At.Variables.empty() ? &server : nullptr, options);
+    const auto shown = SeenWhen([&] { return FindHole(server, At.Desktop).has_value(); });
     if (!shown) {
-        std::fprintf(stderr, "the frame never showed: %s\n", program.Output().c_str());
+        std::fprintf(stderr, "%s: the frame never showed: %s\n", At.Name, program.Output().c_str());
         return false;
     }
-    Out.StartMs.push_back(Ms(*shown - program.Proc().Started()));
-    // The first picture may still move (a window manager placing it): the
-    // hole is taken once two looks a little apart agree.
-    for (int i = 0; i < 100; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const std::optional<Rect> again = FindHole(Server);
-        if (again && *again == *hole) {
-            break;
-        }
-        hole = again ? again : hole;
-    }
-    const Point strip{hole->X + hole->W / 2, hole->Y - 13};
-    const Point probe{hole->X - 3, hole->Y + hole->H / 2}; // the left strip
-    const Point away{hole->X + hole->W / 2, hole->Y + hole->H / 2};
-    // Until the program takes the pointer (a new Wayland window may miss the
-    // first motions), the pointer goes onto the strip and off it again; not timed.
-    bool ready = false;
-    for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
-        Server.MovePointer(hole->X - 20, hole->Y + hole->H / 2);
-        Server.MovePointer(strip.X, strip.Y);
-        ready = WaitFor([&] { return Server.PixelAt(probe.X, probe.Y) == Navy; },
-                        std::chrono::milliseconds(1000));
-    }
-    Server.MovePointer(away.X, away.Y);
-    if (!ready || !WaitFor([&] { return Server.PixelAt(probe.X, probe.Y) == Black; })) {
-        std::fprintf(stderr, "the frame never took the pointer (%s, hole %s, probe %06X)\n",
-                     Wayland ? "weston" : "X11", ToString(*hole).c_str(),
-                     static_cast<unsigned>(Server.PixelAt(probe.X, probe.Y)));
+    Figures run;
+    run.StartMs.push_back(Ms(*shown - program.Proc().Started()));
+    const std::optional<Rect> hole = TakesPointer(At);
+    if (!hole) {
+        std::fprintf(stderr, "%s: the frame never took the pointer: %s\n", At.Name,
+                     program.Output().c_str());
         return false;
     }
+    const LookPoints p = PointsOf(*hole);
     for (int i = 0; i < Changes; ++i) {
         auto start = Clock::now();
-        Server.MovePointer(strip.X, strip.Y);
-        const auto on = SeenWhen([&] { return Server.PixelAt(probe.X, probe.Y) == Navy; });
+        server.MovePointer(p.Strip.X, p.Strip.Y);
+        const auto on = SeenWhen([&] { return server.PixelAt(p.Probe.X, p.Probe.Y) == Navy; });
         if (!on) {
-            std::fprintf(stderr, "no adjusting look (%s, hole %s)\n", Wayland ? "weston" : "X11",
-                         ToString(*hole).c_str());
-            return false;
+            return Lost(At, "no adjusting look", *hole);
         }
-        Out.LookOnMs.push_back(Ms(*on - start));
+        run.LookOnMs.push_back(Ms(*on - start));
         start = Clock::now();
-        Server.MovePointer(away.X, away.Y);
-        const auto off = SeenWhen([&] { return Server.PixelAt(probe.X, probe.Y) == Black; });
+        server.MovePointer(p.Away.X, p.Away.Y);
+        const auto off = SeenWhen([&] { return server.PixelAt(p.Probe.X, p.Probe.Y) == Black; });
         if (!off) {
-            std::fprintf(stderr, "the black does not come back (%s, hole %s)\n",
-                         Wayland ? "weston" : "X11", ToString(*hole).c_str());
-            return false;
+            return Lost(At, "the black does not come back", *hole);
         }
-        Out.LookOffMs.push_back(Ms(*off - start));
+        run.LookOffMs.push_back(Ms(*off - start));
     }
     program.Proc().Stop();
+    for (auto [from, to] :
+         {std::pair{&run.StartMs, &Out.StartMs}, std::pair{&run.LookOnMs, &Out.LookOnMs},
+          std::pair{&run.LookOffMs, &Out.LookOffMs}}) {
+        to->insert(to->end(), from->begin(), from->end());
+    }
     return true;
+}
+
+// A run to fill the caches, not counted, then Runs counted ones; a run that
+// ends early is done again, up to MaxLost times in all.
+bool Measure(const Stage& At, int Runs, int Changes, Figures& Out) {
+    constexpr int MaxLost = 3;
+    Figures warmUp;
+    int lost = RunOnce(At, 1, warmUp) ? 0 : 1;
+    int done = 0;
+    while (done < Runs && lost <= MaxLost) {
+        if (RunOnce(At, Changes, Out)) {
+            ++done;
+        } else {
+            ++lost;
+        }
+    }
+    if (lost > 0) {
+        std::fprintf(stderr, "%s: %d run(s) ended early and were done again\n", At.Name, lost);
+    }
+    return done == Runs;
 }
 
 void Print(const char* Name, const char* What, const std::vector<double>& V) {
@@ -178,28 +256,32 @@ int main(int argc, char** argv) {
         XServerOptions options;
         options.WindowManager = true;
         XServer server(options);
-        RunOnce(server, {}, false, 1, x11); // fills the caches, not counted
-        x11 = {};
-        for (int i = 0; i < runs; ++i) {
-            if (!RunOnce(server, {}, false, changes, x11)) {
-                return 1;
-            }
+        if (!Measure({server, server.RootColor(), {}, "X11"}, runs, changes, x11)) {
+            return 1;
         }
     }
     {
-        XServer server;
+        // Xvfb's root in another colour than weston's desktop, so that the
+        // screen tells when weston shows its desktop: it fades it in after
+        // start, and takes the pointer only then.
+        XServerOptions options;
+        options.RootColor = 0x404040;
+        XServer server(options);
         NestedCompositor compositor(server, CompositorKind::Weston);
         if (!compositor.Ready()) {
             std::fprintf(stderr, "weston did not start: %s\n", compositor.Output().c_str());
             return 1;
         }
-        const auto variables = compositor.ClientVariables();
-        RunOnce(server, variables, true, 1, weston);
-        weston = {};
-        for (int i = 0; i < runs; ++i) {
-            if (!RunOnce(server, variables, true, changes, weston)) {
-                return 1;
-            }
+        if (!WaitFor([&] {
+                return server.PixelAt(0, 0) == DesktopColor &&
+                       server.PixelAt(server.Width() - 1, server.Height() - 1) == DesktopColor;
+            })) {
+            std::fprintf(stderr, "weston shows no desktop: %s\n", compositor.Output().c_str());
+            return 1;
+        }
+        if (!Measure({server, DesktopColor, compositor.ClientVariables(), "weston"}, runs, changes,
+                     weston)) {
+            return 1;
         }
     }
     std::printf("Seen on the screen Xvfb shows (polled; median [min .. max]):\n");

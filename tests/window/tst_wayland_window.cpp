@@ -365,14 +365,22 @@ private slots:
             }));
         }
         GlideAndClick(server, {hole.X, hole.Y});
-        // Measured: sway 1.7 gives a click inside a floating window's box but
-        // outside its input region to no one.
-        QEXPECT_FAIL("sway", "sway 1.7 passes no click through a floating window", Continue);
+        // sway 1.7 hands the pointer to the floating window whose box holds it,
+        // whatever that window's input region: in the hole the frame is told the
+        // pointer left, and mpv is never told it came, so the click reaches no
+        // one. The frame's region is the same exact one that the other
+        // compositors honour.
+        QEXPECT_FAIL("sway", "sway 1.7 gives a point in a floating window's box to no other window",
+                     Continue);
         QVERIFY(WaitFor([&] { return player.Get("pause") == "true"; },
                         kind == CompositorKind::Sway ? 3s : DefaultDeadline));
-        if (kind != CompositorKind::Sway) {
-            QCOMPARE(player.Get("contrast"), std::string("1"));
+        if (kind == CompositorKind::Sway) {
+            // Beside the frame's box mpv takes the click, and it is the first
+            // one it counts: none of the frame's clicks, nor the hole's, reached it.
+            GlideAndClick(server, {client.X / 2, client.Y + client.H / 2});
+            QVERIFY(WaitFor([&] { return player.Get("pause") == "true"; }));
         }
+        QCOMPARE(player.Get("contrast"), std::string("1"));
 
         // mpv, now active, may lie over the frame: with it gone, the close box
         // of the decorations Qt draws (at the title bar's right end) closes the

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,13 @@ bool MayHoldCapability(int Cap) {
         }
     }
     return true;
+}
+
+// Six hexadecimal digits of a colour, as the compositors' settings write it.
+std::string Hex(Rgb Color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(Color));
+    return text;
 }
 
 const char* ProgramOf(CompositorKind Kind) {
@@ -133,7 +141,7 @@ void NestedCompositor::StartWeston(XServer& Server) {
     // five minutes; no panel, so that the whole screen is the desktop's.
     std::ofstream(FFolder / "weston.ini") << "[core]\nidle-time=0\n"
                                              "[shell]\nlocking=false\npanel-position=none\n"
-                                             "background-color=0xff2e8b57\n";
+                                          << "background-color=0xff" << Hex(DesktopColor) << "\n";
     FCompositor = std::make_unique<Process>(
         std::vector<std::string>{"weston", "--backend=x11-backend.so", "--use-pixman",
                                  "--width=" + std::to_string(Server.Width()),
@@ -215,7 +223,8 @@ void NestedCompositor::StartSway(XServer& Server) {
     FOwnFolder = MadeFolder("velframe-sway-");
     // The frame floats over the player, as a tiling desktop's user makes it;
     // no borders of sway's own.
-    std::ofstream(FOwnFolder / "sway.conf") << "output * bg #2e8b57 solid_color\n"
+    std::ofstream(FOwnFolder / "sway.conf") << "output * bg #" << Hex(DesktopColor)
+                                            << " solid_color\n"
                                                "default_border none\n"
                                                "default_floating_border none\n"
                                                "for_window [app_id=\"velframe\"] floating enable\n";

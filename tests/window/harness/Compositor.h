@@ -21,6 +21,9 @@
 
 namespace vel::xharness {
 
+// The colour weston and sway paint their desktops with.
+inline constexpr Rgb DesktopColor = 0x2E8B57;
+
 enum class CompositorKind {
     Weston, // weston's X11 back end, its desktop shell, the pixman renderer
     Mutter, // mutter --nested --wayland on a private session bus, without Xwayland
