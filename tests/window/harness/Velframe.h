@@ -30,7 +30,7 @@ namespace vel::xharness {
 // the prefix made once for the run.
 [[nodiscard]] bool UnderWine();
 // The C: path under which Wine's programs see File of the Wine prefix Prefix
-// ("C:\\Program Files\\..." for Prefix/drive_c/Program Files/...); empty when
+// ("C:\Program Files\..." for Prefix/drive_c/Program Files/...); empty when
 // File is not on that drive.
 [[nodiscard]] std::optional<std::string> WindowsPath(const std::filesystem::path& Prefix,
                                                      const std::filesystem::path& File);
