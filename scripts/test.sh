@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the fuzzers, builds the Windows program (x86-64, with mingw-w64) and
-# its tests without Qt, run under Wine, then builds VelFrame with
+# Runs the fuzzers, builds the Windows program (x86-64, with mingw-w64), its
+# installer and its tests without Qt, run under Wine, then builds VelFrame with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test: unit
 # tests on Qt's offscreen platform, window tests against the real program in a
 # private Xvfb, and the same window tests against the Windows program under Wine.
@@ -25,18 +25,19 @@ for fuzzer in build/fuzz/fuzz/fuzz_*; do
 done
 
 # The Windows build: its checks of platform/'s headers beside <windows.h>, the
-# program, and its tests without Qt under Wine, each in a Wine prefix of its own
-# in the build folder.
+# program, its installer, and its tests without Qt under Wine, each in a Wine
+# prefix of its own in the build folder.
 cmake -S . -B build/win64-test -G Ninja --toolchain cmake/toolchains/mingw-x86_64.cmake \
       -DCMAKE_BUILD_TYPE=Debug >/dev/null
 # velframe_windows_tests includes the Windows programs that the window tests run beside it.
-cmake --build build/win64-test --target velframe velframe_windows_tests
+cmake --build build/win64-test --target velframe velframe_setup velframe_windows_tests
 (cd build/win64-test && ctest --output-on-failure --timeout 600 "$@")
 
 # The Linux build and every test, the window tests also against the Windows
-# program under Wine (window.wine.*).
+# program under Wine (window.wine.*), and its installer (window.wine.install).
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELFRAME_SANITIZE=ON \
       -DVELFRAME_WIN32_EXE="$PWD/build/win64-test/velframe.exe" \
-      -DVELFRAME_WIN32_READ_TEXTS="$PWD/build/win64-test/velframe_read_texts.exe" >/dev/null
+      -DVELFRAME_WIN32_READ_TEXTS="$PWD/build/win64-test/velframe_read_texts.exe" \
+      -DVELFRAME_WIN32_SETUP="$PWD/build/win64-test/velframe-setup.exe" >/dev/null
 cmake --build build/test
 (cd build/test && ctest --output-on-failure --timeout 600 "$@")

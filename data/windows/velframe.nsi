@@ -2,7 +2,13 @@
 ; on 64-bit Windows and the 32-bit one elsewhere, a Start-menu shortcut, and
 ; an uninstaller listed under installed apps. scripts/build-windows.sh makes it:
 ;   makensis -DVERSION=... -DCOMPANY=... -DEXE64=... -DEXE32=... -DOUTFILE=... velframe.nsi
+; Without EXE32 it is an installer of the 64-bit program alone, itself a
+; 64-bit program (the test build makes that one: it runs where 32-bit
+; programs cannot).
 Unicode true
+!ifndef EXE32
+    Target amd64-unicode
+!endif
 !include "x64.nsh"
 !include "LogicLib.nsh"
 
@@ -28,20 +34,27 @@ UninstPage uninstConfirm
 UninstPage instfiles
 
 Function .onInit
-    ${If} ${RunningX64}
-        SetRegView 64
-        StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
+!ifdef EXE32
+    ${IfNot} ${RunningX64}
+        Return
     ${EndIf}
+!endif
+    SetRegView 64
+    StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
 FunctionEnd
 
 Section "VelFrame"
     SetShellVarContext all
     SetOutPath "$INSTDIR"
+!ifdef EXE32
     ${If} ${RunningX64}
         File "/oname=velframe.exe" "${EXE64}"
     ${Else}
         File "/oname=velframe.exe" "${EXE32}"
     ${EndIf}
+!else
+    File "/oname=velframe.exe" "${EXE64}"
+!endif
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\${SHORTCUT}.lnk" "$INSTDIR\velframe.exe"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${SHORTCUT}"
@@ -56,9 +69,12 @@ Section "VelFrame"
 SectionEnd
 
 Function un.onInit
-    ${If} ${RunningX64}
-        SetRegView 64
+!ifdef EXE32
+    ${IfNot} ${RunningX64}
+        Return
     ${EndIf}
+!endif
+    SetRegView 64
 FunctionEnd
 
 ; Each user's settings (%APPDATA%\VelFrame) stay: they are the user's files.

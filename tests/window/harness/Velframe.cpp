@@ -33,6 +33,22 @@ bool UnderWine() {
     return !Variable("VELFRAME_WINE_EXE").empty();
 }
 
+std::optional<std::string> WindowsPath(const std::filesystem::path& Prefix,
+                                       const std::filesystem::path& File) {
+    const std::filesystem::path drive = (Prefix / "drive_c").lexically_normal();
+    const std::filesystem::path inside = File.lexically_normal().lexically_relative(drive);
+    if (Prefix.empty() || !File.is_absolute() || inside.empty() || *inside.begin() == "..") {
+        return std::nullopt;
+    }
+    std::string path = "C:";
+    for (const auto& part : inside) {
+        if (part != ".") {
+            path += "\\" + part.string();
+        }
+    }
+    return path;
+}
+
 Velframe::Velframe(const std::filesystem::path& Binary, XServer* Server,
                    const VelframeOptions& Options)
     : FServer(Server) {
@@ -42,8 +58,13 @@ Velframe::Velframe(const std::filesystem::path& Binary, XServer* Server,
         throw std::runtime_error("mkdtemp failed");
     }
     FFolder = pattern;
-    std::filesystem::copy_file(
-        UnderWine() ? std::filesystem::path(Variable("VELFRAME_WINE_EXE")) : Binary, Exe());
+    if (Options.InPlace) {
+        FExe = Binary;
+    } else {
+        FExe = FFolder / (UnderWine() ? "velframe.exe" : "velframe");
+        std::filesystem::copy_file(
+            UnderWine() ? std::filesystem::path(Variable("VELFRAME_WINE_EXE")) : Binary, FExe);
+    }
     if (Options.Settings) {
         std::ofstream(SettingsPath(), std::ios::binary) << *Options.Settings;
     }
@@ -56,6 +77,13 @@ Velframe::Velframe(const std::filesystem::path& Binary, XServer* Server,
         env = WithVariable(env, name, value);
     }
     std::vector<std::string> argv{Exe().string()};
+    if (UnderWine() && Options.InPlace) {
+        const std::optional<std::string> path = WindowsPath(Variable("WINEPREFIX"), Exe());
+        if (!path) {
+            throw std::runtime_error(Exe().string() + " is not on drive C of WINEPREFIX");
+        }
+        argv[0] = *path;
+    }
     if (UnderWine()) {
         env = WithVariable(env, "WINEDEBUG", "-all");
         // No menu entries or file associations written into the user's desktop.

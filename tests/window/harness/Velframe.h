@@ -29,6 +29,11 @@ namespace vel::xharness {
 // runs it, VELFRAME_WINESERVER the server ended after each run, WINEPREFIX
 // the prefix made once for the run.
 [[nodiscard]] bool UnderWine();
+// The C: path under which Wine's programs see File of the Wine prefix Prefix
+// ("C:\Program Files\..." for Prefix/drive_c/Program Files/...); empty when
+// File is not on that drive.
+[[nodiscard]] std::optional<std::string> WindowsPath(const std::filesystem::path& Prefix,
+                                                     const std::filesystem::path& File);
 
 inline constexpr const char* FrameTitle = "Vel 動画フレーム";
 // Wine names a program's windows after its file.
@@ -40,26 +45,30 @@ struct VelframeOptions {
     // Variables set (or removed, when the value is empty) on top of the
     // test's environment, which carries the sanitizer options.
     std::vector<std::pair<std::string, std::string>> Variables;
+    // Starts Binary where it is (an installed program) rather than from a
+    // copy; under Wine Binary is then a file in WINEPREFIX's drive C, started
+    // by its C: path, and VELFRAME_WINE_EXE is not used.
+    bool InPlace = false;
 };
 
 class Velframe {
 public:
     // Copies Binary into a fresh folder and starts the copy on Server's
-    // display, or with no DISPLAY at all when Server is null.
+    // display, or with no DISPLAY at all when Server is null. The fresh
+    // folder also holds the program's output.
     Velframe(const std::filesystem::path& Binary, XServer* Server,
              const VelframeOptions& Options = {});
-    // Kills the program if it still runs and removes its folder.
+    // Kills the program if it still runs and removes the fresh folder.
     ~Velframe();
     Velframe(const Velframe&) = delete;
     Velframe& operator=(const Velframe&) = delete;
 
     [[nodiscard]] Process& Proc() { return *FProcess; }
     [[nodiscard]] pid_t Pid() const { return FProcess->Pid(); }
-    [[nodiscard]] const std::filesystem::path& Folder() const { return FFolder; }
-    [[nodiscard]] std::filesystem::path Exe() const {
-        return FFolder / (UnderWine() ? "velframe.exe" : "velframe");
-    }
-    [[nodiscard]] std::filesystem::path SettingsPath() const { return FFolder / "velframe.ini"; }
+    // The program that runs and its folder.
+    [[nodiscard]] const std::filesystem::path& Exe() const { return FExe; }
+    [[nodiscard]] std::filesystem::path Folder() const { return FExe.parent_path(); }
+    [[nodiscard]] std::filesystem::path SettingsPath() const { return Folder() / "velframe.ini"; }
     // Everything the program has printed so far (stdout and stderr).
     [[nodiscard]] std::string Output() const;
 
@@ -94,6 +103,7 @@ public:
 private:
     XServer* FServer;
     std::filesystem::path FFolder;
+    std::filesystem::path FExe;
     Environment FEnvironment;
     std::unique_ptr<Process> FProcess;
     XWindow FFrame = 0;
