@@ -50,6 +50,7 @@ inline constexpr DWORD VS_FFI_STRUCVERSION = 0x00010000;
 inline constexpr DWORD VS_FFI_FILEFLAGSMASK = 0x0000003F;
 #endif
 #ifndef VOS__WINDOWS32
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name Windows gives it
 inline constexpr DWORD VOS__WINDOWS32 = 0x00000004;
 #endif
 #ifndef VFT_APP

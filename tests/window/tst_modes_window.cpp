@@ -465,10 +465,10 @@ private slots:
         QVERIFY2(found, ("the reader did not list the labels; it printed:\n" + output).c_str());
         for (const auto& [place, text] : expected) {
             QVERIFY2(!text.empty(), place.c_str());
-            QVERIFY2(shown[place] == text,
-                     ("the label at " + place + " shows \"" + shown[place] + "\", not \"" + text +
-                      "\"; the reader printed:\n" + output)
-                         .c_str());
+            std::string why = "the label at ";
+            why.append(place).append(" shows \"").append(shown[place]).append("\", not \"");
+            why.append(text).append("\"; the reader printed:\n").append(output);
+            QVERIFY2(shown[place] == text, why.c_str());
         }
         Server->Click(BoxClient(box).X + 216 + 32, BoxClient(box).Y + 26 + 11); // OK
         QVERIFY(WaitFor([&] { return !Server->IsMapped(box); }));
