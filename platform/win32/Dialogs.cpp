@@ -1,8 +1,10 @@
-// The open and save dialogs (GetOpenFileNameW, GetSaveFileNameW), the
-// message dialog (MessageBoxW) and the test hooks in front of them.
+// The open and save dialogs (GetOpenFileNameW, GetSaveFileNameW, from
+// comdlg32.dll loaded with the first of them), the message dialog
+// (MessageBoxW) and the test hooks in front of them.
 #include "platform/Dialogs.h"
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Record.h"
+#include "platform/win32/SystemDll.h"
 
 #include <commdlg.h>
 
@@ -56,7 +58,15 @@ bool RunFileDialog(const TFileDialogBase& Dialog, std::string& Chosen) {
     // A typed name need not exist (opening it then finds nothing), and
     // saving over an existing file asks no question.
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-    const BOOL ok = Dialog.IsSave() ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+    static auto* const getSave =
+        SystemFunction<decltype(::GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
+    static auto* const getOpen =
+        SystemFunction<decltype(::GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+    auto* const run = Dialog.IsSave() ? getSave : getOpen;
+    if (run == nullptr) {
+        throw Exception("The file dialog cannot be shown: comdlg32.dll is missing");
+    }
+    const BOOL ok = run(&ofn);
     SyncPointerOfForms();
     if (!ok) {
         return false;
