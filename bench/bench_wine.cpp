@@ -40,6 +40,9 @@ namespace {
 
 constexpr const char* FrameTitle = "Vel 動画フレーム";
 constexpr const char* MinimalTitle = "minimal";
+// A start on a busy machine, with a new wineserver and Wine's desktop, may
+// take tens of seconds.
+constexpr std::chrono::seconds ShowDeadline{90};
 
 // True when the shape's rectangles (in the X server's y-x banded order) leave
 // a gap enclosed on every side: a band, neither the first nor the last, with a
@@ -149,11 +152,16 @@ public:
         Drain();
         std::error_code ignored;
         fs::remove(P.Exe.parent_path() / "velframe.ini", ignored); // every start from defaults
-        Process program({FWine, P.Exe.string()}, FEnv);
+        const fs::path output = P.Exe.parent_path() / "output.log";
+        Process program({FWine, P.Exe.string()}, FEnv, output.string());
         const std::optional<std::pair<Clock::time_point, XWindow>> shown =
             WaitShown(P, program.Pid());
         if (!shown) {
-            std::fprintf(stderr, "%s: its window was never shown\n", P.Name.c_str());
+            std::fprintf(stderr, "%s (pid %d): its window was not shown within %lld s\n",
+                         P.Name.c_str(), static_cast<int>(program.Pid()),
+                         static_cast<long long>(ShowDeadline.count()));
+            DescribeWindows();
+            std::fprintf(stderr, "its output:\n%s\n", FileText(output).c_str());
             return std::nullopt;
         }
         Sample s;
@@ -183,6 +191,19 @@ public:
 private:
     Display* Dpy() const { return FServer.Dpy(); }
 
+    // The client windows on the screen, for a start that went wrong.
+    void DescribeWindows() const {
+        for (const XWindow w : FServer.Clients()) {
+            const std::vector<long> pid = FServer.Cardinals(w, "_NET_WM_PID");
+            const std::vector<Rect> shape = FServer.ShapeRects(w);
+            std::fprintf(stderr, "  window 0x%lx \"%s\" (%s) pid %ld, %s, %zu shape rectangles%s\n",
+                         w, FServer.Title(w).c_str(), FServer.WmClass(w).c_str(),
+                         pid.empty() ? -1L : pid.front(),
+                         FServer.IsMapped(w) ? "mapped" : "not mapped", shape.size(),
+                         HasEnclosedHole(shape) ? ", with a hole" : "");
+        }
+    }
+
     void Drain() {
         FServer.Sync();
         while (XPending(Dpy()) > 0) {
@@ -205,7 +226,7 @@ private:
     // Follows the root's new windows (their maps, shapes and titles) until
     // P's window is shown: the moment the event that showed it was read.
     std::optional<std::pair<Clock::time_point, XWindow>> WaitShown(const Program& P, pid_t Pid) {
-        const auto deadline = Clock::now() + DefaultDeadline;
+        const auto deadline = Clock::now() + ShowDeadline;
         while (Clock::now() < deadline) {
             while (XPending(Dpy()) > 0) {
                 XEvent e;
