@@ -310,6 +310,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path work = pattern;
+    // The copies and the prefix go with the benchmark, whatever ends it.
+    struct RemoveOnExit {
+        fs::path Folder;
+        ~RemoveOnExit() {
+            std::error_code ignored;
+            fs::remove_all(Folder, ignored);
+        }
+    } removeWork{work};
     fs::create_directory(work / "velframe");
     fs::create_directory(work / "minimal");
     const Program velframe{"velframe.exe", work / "velframe" / "velframe.exe", FrameTitle, true};
@@ -411,8 +419,5 @@ int main(int argc, char** argv) {
     PrintMemory("velframe.exe resident (VmRSS)", warmVel.Rss);
     PrintMemory("minimal Win32 resident (VmRSS)", warmMin.Rss);
     std::printf("  %-34s %+7.1f MiB\n", "difference", Median(warmVel.Rss) - Median(warmMin.Rss));
-
-    std::error_code ignored;
-    fs::remove_all(work, ignored);
     return 0;
 }
