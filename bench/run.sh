@@ -5,11 +5,13 @@
 # version lookup, layout loading and saving, and the cost of a drag step of
 # the hole timed and counted in instructions, and the cost of fitting the hole
 # to a moving picture, the memory of the shown frame at four sizes, the
-# full-screen switch on two screen sizes, and a start-up profile (callgrind).
+# full-screen switch on two screen sizes, a start-up profile (callgrind), and
+# the Windows program's start-up and memory under Wine against a minimal Win32
+# program (skipped without mingw-w64 and Wine).
 # Figures only: nothing here passes or fails on a timing.
 # Usage: bench/run.sh [startup] [colorkey] [idle] [version] [layout] [drag]
 #                     [drag-instructions] [fit] [wayland] [memory] [fullscreen]
-#                     [startup-profile]  (all of them by default)
+#                     [startup-profile] [wine]  (all of them by default)
 # drag takes about ten minutes, drag-instructions (under callgrind) about five.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +20,7 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELFRAME_SANITIZ
       -DVELFRAME_TESTS=OFF -DVELFRAME_BENCH=ON >/dev/null
 cmake --build build/bench --target velframe minimal_qt bench_startup bench_colorkey bench_idle \
       bench_version layout_bench drag_bench fit_bench bench_wayland bench_memory bench_fullscreen \
-      startup_profile
+      startup_profile bench_wine
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -123,10 +125,27 @@ startup_profile() {
     done
 }
 
+# The Windows program (a Release build of its own in build/bench-win64) and
+# the minimal Win32 program under Wine, when mingw-w64 and Wine are there.
+wine_bench() {
+    local wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
+    [[ -x "$wine" ]] || wine=$(command -v wine64 || true)
+    [[ -x "$wineserver" ]] || wineserver=$(command -v wineserver || true)
+    if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || [[ -z "$wine" || -z "$wineserver" ]]; then
+        echo "wine: skipped (needs mingw-w64 for the Windows build and 64-bit Wine to run it)"
+        return 0
+    fi
+    cmake -S . -B build/bench-win64 -G Ninja --toolchain cmake/toolchains/mingw-x86_64.cmake \
+          -DCMAKE_BUILD_TYPE=Release -DVELFRAME_TESTS=OFF -DVELFRAME_BENCH=ON >/dev/null
+    cmake --build build/bench-win64 --target velframe minimal_win32 >/dev/null
+    build/bench/bench/bench_wine "${WINE_RUNS:-21}" build/bench-win64/velframe.exe \
+        build/bench-win64/bench/minimal_win32.exe "$wine" "$wineserver"
+}
+
 benches=("$@")
 [[ ${#benches[@]} -eq 0 ]] &&
     benches=(startup colorkey idle version layout drag drag-instructions fit wayland memory
-             fullscreen startup-profile)
+             fullscreen startup-profile wine)
 echo "VelFrame benchmarks ($(nproc) cores, Release, Xvfb 7680x4320x24, no window manager)"
 for bench in "${benches[@]}"; do
     echo
@@ -143,8 +162,9 @@ for bench in "${benches[@]}"; do
         memory) build/bench/bench/bench_memory ;; # starts its own Xvfb
         fullscreen) build/bench/bench/bench_fullscreen "${FULLSCREEN_RUNS:-9}" ;; # own Xvfb, openbox
         startup-profile) startup_profile ;;
+        wine) wine_bench ;; # its own Xvfb and Wine prefix
         *) echo "unknown benchmark: $bench (startup, colorkey, idle, version, layout, drag," \
-                "drag-instructions, fit, wayland, memory, fullscreen, startup-profile)" >&2
+                "drag-instructions, fit, wayland, memory, fullscreen, startup-profile, wine)" >&2
            exit 1 ;;
     esac
 done

@@ -5,8 +5,6 @@
 #include "platform/win32/FormStyles.h"
 #include "platform/win32/Record.h"
 
-#include <commctrl.h>
-
 #include <cstdio>
 
 namespace vel {
@@ -24,9 +22,7 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-    // The buttons take the look of the system's common controls.
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+    // The common controls are loaded with the first button (Controls.cpp).
     RegisterWindowClasses();
 }
 

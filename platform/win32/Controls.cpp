@@ -2,6 +2,9 @@
 // cursor and docking. A form's window is a top-level window (see Forms.cpp).
 #include "platform/common/BackEnd.h"
 #include "platform/win32/Record.h"
+#include "platform/win32/SystemDll.h"
+
+#include <commctrl.h>
 
 #include <algorithm>
 
@@ -23,6 +26,18 @@ void TWindowRecord::Repaint() const {
 
 namespace {
 
+// The buttons take the look of the system's common controls, which are loaded
+// with the first of them: the frame alone has none.
+void LoadCommonControls() {
+    static const bool loaded = [] {
+        auto* const init = SystemFunction<decltype(::InitCommonControlsEx)>(L"comctl32.dll",
+                                                                            "InitCommonControlsEx");
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+        return init != nullptr && init(&controls) != FALSE;
+    }();
+    (void)loaded;
+}
+
 ::HWND CreateControlWindow(TWindowRecord* R) {
     RegisterWindowClasses();
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -32,6 +47,7 @@ namespace {
                                CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, R);
     }
     if (R->Kind == TControlKind::Button) {
+        LoadCommonControls();
         ::HWND w =
             CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                             0, 0, 0, 0, ParkingWindow(), nullptr, instance, nullptr);

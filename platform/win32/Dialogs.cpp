@@ -1,8 +1,10 @@
-// The open and save dialogs (GetOpenFileNameW, GetSaveFileNameW) and the
-// message box (MessageBoxW).
+// The open and save dialogs (GetOpenFileNameW, GetSaveFileNameW, from
+// comdlg32.dll loaded with the first of them) and the message box
+// (MessageBoxW).
 #include "platform/Dialogs.h"
 #include "platform/common/BackEnd.h"
 #include "platform/win32/Record.h"
+#include "platform/win32/SystemDll.h"
 
 #include <commdlg.h>
 
@@ -48,7 +50,15 @@ bool RunFileDialog(const TFileDialogBase& Dialog, std::string& Chosen) {
     // A typed name need not exist (opening it then finds nothing), and
     // saving over an existing file asks no question.
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-    const BOOL ok = Dialog.IsSave() ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+    static auto* const getSave =
+        SystemFunction<decltype(::GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
+    static auto* const getOpen =
+        SystemFunction<decltype(::GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+    auto* const run = Dialog.IsSave() ? getSave : getOpen;
+    if (run == nullptr) {
+        throw Exception("The file dialog cannot be shown: comdlg32.dll is missing");
+    }
+    const BOOL ok = run(&ofn);
     SyncPointerOfForms();
     if (!ok) {
         return false;

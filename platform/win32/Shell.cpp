@@ -1,7 +1,9 @@
 // Shell requests through ShellExecuteW: the address or document opened by
-// the user's default program, shown as the request asks.
+// the user's default program, shown as the request asks. shell32.dll is
+// loaded with the first request.
 #include "platform/Shell.h"
 #include "platform/win32/Record.h"
+#include "platform/win32/SystemDll.h"
 
 #include <shellapi.h>
 
@@ -19,8 +21,13 @@ HINSTANCE ShellExecuteA(HWND Wnd, const char* Operation, const char* File, const
     auto ptr = [](const std::optional<std::wstring>& Text) {
         return Text ? Text->c_str() : nullptr;
     };
-    const ::HINSTANCE result = ShellExecuteW(ToWnd(Wnd), ptr(operation), ptr(file), ptr(parameters),
-                                             ptr(directory), ShowCmd);
+    static auto* const shellExecute =
+        SystemFunction<decltype(::ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    if (shellExecute == nullptr) {
+        return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_DLLNOTFOUND));
+    }
+    const ::HINSTANCE result = shellExecute(ToWnd(Wnd), ptr(operation), ptr(file), ptr(parameters),
+                                            ptr(directory), ShowCmd);
     return reinterpret_cast<HINSTANCE>(result);
 }
 

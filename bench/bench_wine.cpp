@@ -1,0 +1,423 @@
+// The Windows program under Wine beside the smallest Win32 program: start-up
+// (exec of "wine <program>.exe" to its window shown) and the memory of the
+// process that runs the .exe. velframe.exe counts as shown when its X window
+// is mapped and carries a shape with the hole cut out of it (Wine turns the
+// layered window's colour key into that shape); the minimal program when its
+// window is mapped.
+//
+// One Wine prefix is made for the whole run (not timed) on a private Xvfb;
+// the alternating runs share one persistent wineserver, started before them,
+// and a few cold starts (each with a wineserver of its own) come first.
+//
+//     bench_wine RUNS VELFRAME_EXE MINIMAL_EXE WINE WINESERVER
+#include "ProcStatus.h"
+#include "harness/Process.h"
+#include "harness/XServer.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+#include <poll.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace vel::xharness;
+using vel::bench::StatusKiB;
+using vel::bench::WaitIdle;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* FrameTitle = "Vel 動画フレーム";
+constexpr const char* MinimalTitle = "minimal";
+// A start on a busy machine, with a new wineserver and Wine's desktop, may
+// take tens of seconds.
+constexpr std::chrono::seconds ShowDeadline{90};
+
+// True when the shape's rectangles (in the X server's y-x banded order) leave
+// a gap enclosed on every side: a band, neither the first nor the last, with a
+// gap between two of its rectangles.
+[[nodiscard]] bool HasEnclosedHole(const std::vector<Rect>& Shape) {
+    if (Shape.empty()) {
+        return false;
+    }
+    const int top = Shape.front().Y;
+    const int bottom = Shape.back().Y + Shape.back().H;
+    for (std::size_t i = 1; i < Shape.size(); ++i) {
+        const Rect& a = Shape[i - 1];
+        const Rect& b = Shape[i];
+        const bool sameBand = a.Y == b.Y && a.H == b.H;
+        if (sameBand && a.X + a.W < b.X && a.Y > top && a.Y + a.H < bottom) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Program {
+    std::string Name;  // printed
+    fs::path Exe;      // the copy that runs
+    std::string Title; // of its window
+    bool Hole = false; // shown only once its shape has the hole
+};
+
+struct Sample {
+    double Ms = 0;
+    double HwmMiB = 0;
+    double RssMiB = 0;
+};
+
+double MiB(long KiB) {
+    return static_cast<double>(KiB) / 1024.0;
+}
+
+double Median(std::vector<double> V) {
+    std::sort(V.begin(), V.end());
+    const std::size_t n = V.size();
+    return n == 0 ? 0 : (n % 2 == 1 ? V[n / 2] : (V[n / 2 - 1] + V[n / 2]) / 2);
+}
+
+// The first and third quartiles (the medians of the lower and upper halves).
+std::pair<double, double> Quartiles(std::vector<double> V) {
+    std::sort(V.begin(), V.end());
+    const std::size_t half = V.size() / 2;
+    return {Median({V.begin(), V.begin() + static_cast<long>(half)}),
+            Median({V.end() - static_cast<long>(half), V.end()})};
+}
+
+std::string FileText(const fs::path& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The processes of Wine's desktop (explorer.exe) in the prefix: those whose
+// command line Wine has set to explorer.exe and whose environment names the
+// prefix.
+std::set<pid_t> DesktopProcesses(const fs::path& Prefix) {
+    std::set<pid_t> out;
+    const std::string variable = "WINEPREFIX=" + Prefix.string() + '\0';
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc", error)) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::string command = FileText(e.path() / "cmdline");
+        if (command.find("explorer.exe") == std::string::npos) {
+            continue;
+        }
+        const std::string environment = '\0' + FileText(e.path() / "environ");
+        if (environment.find('\0' + variable) != std::string::npos) {
+            out.insert(std::stoi(name));
+        }
+    }
+    return out;
+}
+
+class Bench {
+public:
+    Bench(XServer& Server, Environment Env, std::string Wine, std::string WineServer,
+          fs::path Prefix)
+        : FServer(Server), FEnv(std::move(Env)), FWine(std::move(Wine)),
+          FWineServer(std::move(WineServer)), FPrefix(std::move(Prefix)) {
+        XSelectInput(Dpy(), FServer.Root(), SubstructureNotifyMask);
+        int error = 0;
+        XShapeQueryExtension(Dpy(), &FShapeEvent, &error);
+    }
+
+    // Runs Command (wine or wineserver with its arguments) to its end.
+    bool RunToEnd(const std::vector<std::string>& Command, const Environment& Env,
+                  std::chrono::seconds Timeout = std::chrono::seconds(180)) {
+        Process p(Command, Env);
+        return p.WaitExit(Timeout) == std::optional<int>(0);
+    }
+
+    // Ends the prefix's wineserver and every Wine process it still serves.
+    void EndWineServer() {
+        (void)RunToEnd({FWineServer, "-k"}, FEnv);
+        (void)RunToEnd({FWineServer, "-w"}, FEnv);
+    }
+
+    std::optional<Sample> Run(const Program& P) {
+        Drain();
+        std::error_code ignored;
+        fs::remove(P.Exe.parent_path() / "velframe.ini", ignored); // every start from defaults
+        const fs::path output = P.Exe.parent_path() / "output.log";
+        Process program({FWine, P.Exe.string()}, FEnv, output.string());
+        const std::optional<std::pair<Clock::time_point, XWindow>> shown =
+            WaitShown(P, program.Pid());
+        if (!shown) {
+            std::fprintf(stderr, "%s (pid %d): its window was not shown within %lld s\n",
+                         P.Name.c_str(), static_cast<int>(program.Pid()),
+                         static_cast<long long>(ShowDeadline.count()));
+            DescribeWindows();
+            std::fprintf(stderr, "its output:\n%s\n", FileText(output).c_str());
+            return std::nullopt;
+        }
+        Sample s;
+        s.Ms = std::chrono::duration<double, std::milli>(shown->first - program.Started()).count();
+        // Memory once the program has gone quiet: the peak so far and what stays resident.
+        (void)WaitIdle(program.Pid());
+        s.HwmMiB = MiB(StatusKiB(program.Pid(), "VmHWM").value_or(0));
+        s.RssMiB = MiB(StatusKiB(program.Pid(), "VmRSS").value_or(0));
+        const std::set<pid_t> desktops = DesktopProcesses(FPrefix);
+        FDesktops.insert(desktops.begin(), desktops.end());
+        FServer.SendDeleteWindow(shown->second);
+        if (!program.WaitExit(DefaultDeadline)) {
+            std::fprintf(stderr, "%s did not exit when closed\n", P.Name.c_str());
+            return std::nullopt;
+        }
+        return s;
+    }
+
+    [[nodiscard]] const Environment& Env() const { return FEnv; }
+    // The desktop processes seen while programs were shown since the last call.
+    std::size_t TakeDesktopCount() {
+        const std::size_t n = FDesktops.size();
+        FDesktops.clear();
+        return n;
+    }
+
+private:
+    Display* Dpy() const { return FServer.Dpy(); }
+
+    // The client windows on the screen, for a start that went wrong.
+    void DescribeWindows() const {
+        for (const XWindow w : FServer.Clients()) {
+            const std::vector<long> pid = FServer.Cardinals(w, "_NET_WM_PID");
+            const std::vector<Rect> shape = FServer.ShapeRects(w);
+            std::fprintf(stderr, "  window 0x%lx \"%s\" (%s) pid %ld, %s, %zu shape rectangles%s\n",
+                         w, FServer.Title(w).c_str(), FServer.WmClass(w).c_str(),
+                         pid.empty() ? -1L : pid.front(),
+                         FServer.IsMapped(w) ? "mapped" : "not mapped", shape.size(),
+                         HasEnclosedHole(shape) ? ", with a hole" : "");
+        }
+    }
+
+    void Drain() {
+        FServer.Sync();
+        while (XPending(Dpy()) > 0) {
+            XEvent e;
+            XNextEvent(Dpy(), &e);
+        }
+    }
+
+    bool IsShown(const Program& P, pid_t Pid, XWindow W) const {
+        if (!FServer.Exists(W) || FServer.Title(W) != P.Title) {
+            return false;
+        }
+        const std::vector<long> pid = FServer.Cardinals(W, "_NET_WM_PID");
+        if (pid.empty() || pid.front() != Pid || !FServer.IsMapped(W)) {
+            return false;
+        }
+        return !P.Hole || HasEnclosedHole(FServer.ShapeRects(W));
+    }
+
+    // Follows the root's new windows (their maps, shapes and titles) until
+    // P's window is shown: the moment the event that showed it was read.
+    std::optional<std::pair<Clock::time_point, XWindow>> WaitShown(const Program& P, pid_t Pid) {
+        const auto deadline = Clock::now() + ShowDeadline;
+        while (Clock::now() < deadline) {
+            while (XPending(Dpy()) > 0) {
+                XEvent e;
+                XNextEvent(Dpy(), &e);
+                const auto seen = Clock::now();
+                XWindow w = 0;
+                if (e.type == CreateNotify) {
+                    w = e.xcreatewindow.window;
+                    XShapeSelectInput(Dpy(), w, ShapeNotifyMask);
+                    XSelectInput(Dpy(), w, PropertyChangeMask);
+                } else if (e.type == MapNotify) {
+                    w = e.xmap.window;
+                } else if (e.type == PropertyNotify) {
+                    w = e.xproperty.window;
+                } else if (e.type == FShapeEvent + ShapeNotify) {
+                    w = reinterpret_cast<XShapeEvent&>(e).window;
+                }
+                if (w != 0 && IsShown(P, Pid, w)) {
+                    return std::make_pair(seen, w);
+                }
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd p{ConnectionNumber(Dpy()), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(std::max<long>(left.count(), 1)));
+        }
+        return std::nullopt;
+    }
+
+    XServer& FServer;
+    Environment FEnv;
+    std::string FWine;
+    std::string FWineServer;
+    fs::path FPrefix;
+    std::set<pid_t> FDesktops;
+    int FShapeEvent = 0;
+};
+
+void PrintTimes(const char* Label, const std::vector<double>& Ms) {
+    std::printf("  %-34s %7.1f ms", Label, Median(Ms));
+    if (Ms.size() >= 4) {
+        const auto [q1, q3] = Quartiles(Ms);
+        std::printf("   quartiles %.1f .. %.1f", q1, q3);
+    }
+    std::printf("   range %.1f .. %.1f\n", *std::min_element(Ms.begin(), Ms.end()),
+                *std::max_element(Ms.begin(), Ms.end()));
+}
+
+void PrintMemory(const char* Label, const std::vector<double>& MiBs) {
+    std::printf("  %-34s %7.1f MiB  range %.1f .. %.1f\n", Label, Median(MiBs),
+                *std::min_element(MiBs.begin(), MiBs.end()),
+                *std::max_element(MiBs.begin(), MiBs.end()));
+}
+
+struct Series {
+    std::vector<double> Ms, Hwm, Rss;
+    void Add(const Sample& S) {
+        Ms.push_back(S.Ms);
+        Hwm.push_back(S.HwmMiB);
+        Rss.push_back(S.RssMiB);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: bench_wine RUNS VELFRAME_EXE MINIMAL_EXE WINE WINESERVER\n");
+        return 2;
+    }
+    const int runs = std::max(1, std::atoi(argv[1]));
+    const int coldRuns = std::max(
+        1,
+        std::atoi(std::getenv("WINE_COLD_RUNS") != nullptr ? std::getenv("WINE_COLD_RUNS") : "3"));
+    const std::string wine = argv[4];
+    const std::string wineServer = argv[5];
+
+    std::string pattern = (fs::temp_directory_path() / "velframe-wine-bench-").string() + "XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path work = pattern;
+    // The copies and the prefix go with the benchmark, whatever ends it.
+    struct RemoveOnExit {
+        fs::path Folder;
+        ~RemoveOnExit() {
+            std::error_code ignored;
+            fs::remove_all(Folder, ignored);
+        }
+    } removeWork{work};
+    fs::create_directory(work / "velframe");
+    fs::create_directory(work / "minimal");
+    const Program velframe{"velframe.exe", work / "velframe" / "velframe.exe", FrameTitle, true};
+    const Program minimal{"minimal Win32", work / "minimal" / "minimal_win32.exe", MinimalTitle,
+                          false};
+    fs::copy_file(argv[2], velframe.Exe);
+    fs::copy_file(argv[3], minimal.Exe);
+
+    XServerOptions options;
+    options.Width = 1920;
+    options.Height = 1080;
+    XServer server(options);
+
+    Environment env = CurrentEnvironment();
+    env = WithVariable(env, "WINEPREFIX", (work / "prefix").string());
+    env = WithVariable(env, "WINEDEBUG", "-all");
+    env = WithVariable(env, "WINEDLLOVERRIDES", "winemenubuilder.exe=d");
+    env = WithVariable(env, "WAYLAND_DISPLAY", "");
+    Bench bench(server, WithVariable(env, "DISPLAY", server.DisplayName()), wine, wineServer,
+                work / "prefix");
+
+    std::printf("Windows program under Wine (%s), Xvfb %dx%d, no window manager\n", wine.c_str(),
+                options.Width, options.Height);
+    const auto bootStart = Clock::now();
+    const Environment bootEnv = WithVariable(env, "DISPLAY", "");
+    if (!bench.RunToEnd({wine, "wineboot", "-i"}, bootEnv) ||
+        !bench.RunToEnd({wineServer, "-w"}, bootEnv)) {
+        std::fprintf(stderr, "bench_wine: wineboot failed in %s\n", (work / "prefix").c_str());
+        return 1;
+    }
+    std::printf("  Wine prefix made once for the run (wineboot, not counted): %.1f s\n",
+                std::chrono::duration<double>(Clock::now() - bootStart).count());
+
+    auto fail = [&] {
+        bench.EndWineServer();
+        return 1;
+    };
+
+    // Cold: each start brings up its own wineserver and Wine's desktop and
+    // services; they are ended after it.
+    Series coldVel, coldMin;
+    for (int i = 0; i < coldRuns; ++i) {
+        const std::optional<Sample> v = bench.Run(velframe);
+        bench.EndWineServer();
+        const std::optional<Sample> m = bench.Run(minimal);
+        bench.EndWineServer();
+        if (!v || !m) {
+            return fail();
+        }
+        coldVel.Add(*v);
+        coldMin.Add(*m);
+    }
+
+    // Warm: one persistent wineserver (in the foreground, this benchmark's
+    // child) for every start; one start of each first, not counted, brings up
+    // Wine's services, which stay with the server. Wine's desktop process ends
+    // a moment after the last program has gone, so each start may find it or
+    // start it anew: the output says how many there were.
+    Process persistent({wineServer, "-f", "-p"}, bench.Env());
+    if (!WaitFor([&] { return fs::exists(work / "prefix" / "system.reg"); }) ||
+        !bench.Run(velframe) || !bench.Run(minimal)) {
+        return fail();
+    }
+    (void)bench.TakeDesktopCount();
+    Series warmVel, warmMin;
+    for (int i = 0; i < runs; ++i) {
+        const std::optional<Sample> v = bench.Run(velframe);
+        const std::optional<Sample> m = bench.Run(minimal);
+        if (!v || !m) {
+            return fail();
+        }
+        warmVel.Add(*v);
+        warmMin.Add(*m);
+    }
+    const std::size_t desktops = bench.TakeDesktopCount();
+    bench.EndWineServer();
+    (void)persistent.WaitExit(std::chrono::seconds(30));
+
+    std::printf("Start-up, exec of wine to the window shown: velframe.exe's mapped with the hole "
+                "in its shape (the colour key), the minimal program's mapped\n");
+    std::printf(" warm (wineserver -p kept running, Wine's services up; Wine's desktop, "
+                "explorer.exe, seen as %zu process%s), median of %d alternating starts:\n",
+                desktops, desktops == 1 ? "" : "es", runs);
+    PrintTimes("velframe.exe", warmVel.Ms);
+    PrintTimes("minimal Win32 window", warmMin.Ms);
+    std::printf("  %-34s %7.2f x\n", "ratio velframe / minimal",
+                Median(warmVel.Ms) / Median(warmMin.Ms));
+    std::printf(" cold (a new wineserver, desktop and services each start), median of %d:\n",
+                coldRuns);
+    PrintTimes("velframe.exe", coldVel.Ms);
+    PrintTimes("minimal Win32 window", coldMin.Ms);
+    std::printf("  %-34s %7.2f x\n", "ratio velframe / minimal",
+                Median(coldVel.Ms) / Median(coldMin.Ms));
+    std::printf("Memory of the process running the .exe (the wine64 process started; not "
+                "wineserver, explorer.exe or services.exe), shown and idle, warm starts:\n");
+    PrintMemory("velframe.exe peak (VmHWM)", warmVel.Hwm);
+    PrintMemory("minimal Win32 peak (VmHWM)", warmMin.Hwm);
+    std::printf("  %-34s %+7.1f MiB\n", "difference", Median(warmVel.Hwm) - Median(warmMin.Hwm));
+    PrintMemory("velframe.exe resident (VmRSS)", warmVel.Rss);
+    PrintMemory("minimal Win32 resident (VmRSS)", warmMin.Rss);
+    std::printf("  %-34s %+7.1f MiB\n", "difference", Median(warmVel.Rss) - Median(warmMin.Rss));
+    return 0;
+}

@@ -1,0 +1,44 @@
+// The smallest Win32 program that shows a window: one plain overlapped window
+// with a client area as large as the frame's (555 x 393), and a message loop.
+// The Wine benchmark starts it beside velframe.exe.
+#include <windows.h>
+
+namespace {
+
+LRESULT CALLBACK WindowProc(HWND Wnd, UINT Message, WPARAM W, LPARAM L) {
+    if (Message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(Wnd, Message, W, L);
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR, int Show) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = Instance;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = L"minimal";
+    if (RegisterClassW(&windowClass) == 0) {
+        return 1;
+    }
+    constexpr DWORD style = WS_OVERLAPPEDWINDOW;
+    RECT outer{0, 0, 555, 393};
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+    HWND window = CreateWindowExW(0, L"minimal", L"minimal", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                                  nullptr, Instance, nullptr);
+    if (window == nullptr) {
+        return 1;
+    }
+    ShowWindow(window, Show);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
