@@ -1,10 +1,23 @@
-// What the application object does the same on every back end: the report
-// of an error that nothing else handled, and the program's own file name.
+// What the application object does the same on every back end: the object
+// itself, the report of an error that nothing else handled, and the program's
+// own file name.
 #include "platform/Folders.h"
 #include "platform/Forms.h"
 #include "platform/common/BackEnd.h"
 
 namespace vel {
+
+namespace {
+TApplication TheApplication;
+} // namespace
+
+TApplication* const Application = &TheApplication;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+    DestroyForms();
+}
 
 std::string ExceptionReportText(const std::string& Message) {
     if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.') {

@@ -554,18 +554,6 @@ void TForm::DoDestroy() {
 
 // ---- TApplication -----------------------------------------------------------
 
-namespace {
-TApplication TheApplication;
-} // namespace
-
-TApplication* const Application = &TheApplication;
-
-TApplication::TApplication() : TComponent(nullptr) {}
-
-TApplication::~TApplication() {
-    DestroyForms();
-}
-
 void TApplication::Initialize() {
     if (QApplication::instance() != nullptr) {
         return;

@@ -1,25 +1,13 @@
 // The application object: its forms, the message loop, the error report and
 // the program's own path.
-#include "platform/common/BackEnd.h"
 #include "platform/Folders.h"
+#include "platform/common/BackEnd.h"
 #include "platform/win32/FormStyles.h"
 #include "platform/win32/Record.h"
 
 #include <cstdio>
 
 namespace vel {
-
-namespace {
-TApplication TheApplication;
-} // namespace
-
-TApplication* const Application = &TheApplication;
-
-TApplication::TApplication() : TComponent(nullptr) {}
-
-TApplication::~TApplication() {
-    DestroyForms();
-}
 
 void TApplication::Initialize() {
     // The common controls are loaded with the first button (Controls.cpp).
