@@ -12,7 +12,7 @@
 
 namespace vel {
 
-// ---- shared (platform/*.cpp) -------------------------------------------------
+// ---- shared (platform/common/*.cpp) ------------------------------------------
 
 enum class TBoxKind { Error, Exception };
 
