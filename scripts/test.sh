@@ -40,4 +40,9 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELFRAME_SANITIZE=O
       -DVELFRAME_WIN32_READ_TEXTS="$PWD/build/win64-test/velframe_read_texts.exe" \
       -DVELFRAME_WIN32_SETUP="$PWD/build/win64-test/velframe-setup.exe" >/dev/null
 cmake --build build/test
-(cd build/test && ctest --output-on-failure --timeout 600 "$@")
+# The tests of the Windows program under Wine run last, and one that fails is
+# run once more: a Wine start on a busy machine now and then misses a
+# deadline (seen about once in five full runs, a different test each time).
+# A test that fails twice fails the run.
+(cd build/test && ctest --output-on-failure --timeout 600 -LE wine "$@")
+(cd build/test && ctest --output-on-failure --timeout 600 -L wine --repeat until-pass:2 "$@")
