@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -50,6 +51,24 @@ inline std::optional<long long> CpuTicks(pid_t Pid) {
         return std::nullopt;
     }
     return user + system;
+}
+
+// CPU time of the process's threads that are still alive, in nanoseconds
+// (the first field of each thread's schedstat: exact, not in clock ticks).
+inline std::optional<long long> CpuNanoseconds(pid_t Pid) {
+    const std::string tasks = "/proc/" + std::to_string(Pid) + "/task";
+    std::error_code error;
+    long long sum = 0;
+    bool any = false;
+    for (const auto& t : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream in(t.path() / "schedstat");
+        long long ns = 0;
+        if (in >> ns) {
+            sum += ns;
+            any = true;
+        }
+    }
+    return any ? std::optional<long long>(sum) : std::nullopt;
 }
 
 // Waits until the process has used no CPU time for Quiet (its memory then no

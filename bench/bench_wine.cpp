@@ -3,13 +3,20 @@
 // process that runs the .exe. velframe.exe counts as shown when its X window
 // is mapped and carries a shape with the hole cut out of it (Wine turns the
 // layered window's colour key into that shape); the minimal program when its
-// window is mapped.
+// window is mapped. Beside the wall-clock time, the CPU time spent on the
+// start: the program's own, from exec to shown, and (warm starts) the
+// wineserver's over the same span; unlike the wall clock, these hardly move
+// with the load of a shared machine.
+//
+// With a third program given, a minimal window that is layered with a colour
+// key as velframe.exe's frame is: Wine draws such a window's caption and
+// borders itself, where a plain window's are left to the window manager.
 //
 // One Wine prefix is made for the whole run (not timed) on a private Xvfb;
 // the alternating runs share one persistent wineserver, started before them,
 // and a few cold starts (each with a wineserver of its own) come first.
 //
-//     bench_wine RUNS VELFRAME_EXE MINIMAL_EXE WINE WINESERVER
+//     bench_wine RUNS VELFRAME_EXE MINIMAL_EXE WINE WINESERVER [MINIMAL_LAYERED_EXE]
 #include "ProcStatus.h"
 #include "harness/Process.h"
 #include "harness/XServer.h"
@@ -31,6 +38,7 @@
 #include <vector>
 
 using namespace vel::xharness;
+using vel::bench::CpuNanoseconds;
 using vel::bench::StatusKiB;
 using vel::bench::WaitIdle;
 using Clock = std::chrono::steady_clock;
@@ -73,6 +81,9 @@ struct Program {
 
 struct Sample {
     double Ms = 0;
+    double CpuMs = 0;       // the program's, exec to shown
+    double ServerCpuMs = 0; // the persistent wineserver's over the same span
+
     double HwmMiB = 0;
     double RssMiB = 0;
 };
@@ -153,9 +164,12 @@ public:
         std::error_code ignored;
         fs::remove(P.Exe.parent_path() / "velframe.ini", ignored); // every start from defaults
         const fs::path output = P.Exe.parent_path() / "output.log";
+        const long long serverBefore = ServerCpu();
         Process program({FWine, P.Exe.string()}, FEnv, output.string());
         const std::optional<std::pair<Clock::time_point, XWindow>> shown =
             WaitShown(P, program.Pid());
+        const long long cpu = CpuNanoseconds(program.Pid()).value_or(0);
+        const long long serverAfter = ServerCpu();
         if (!shown) {
             std::fprintf(stderr, "%s (pid %d): its window was not shown within %lld s\n",
                          P.Name.c_str(), static_cast<int>(program.Pid()),
@@ -166,6 +180,8 @@ public:
         }
         Sample s;
         s.Ms = std::chrono::duration<double, std::milli>(shown->first - program.Started()).count();
+        s.CpuMs = static_cast<double>(cpu) / 1e6;
+        s.ServerCpuMs = static_cast<double>(serverAfter - serverBefore) / 1e6;
         // Memory once the program has gone quiet: the peak so far and what stays resident.
         (void)WaitIdle(program.Pid());
         s.HwmMiB = MiB(StatusKiB(program.Pid(), "VmHWM").value_or(0));
@@ -181,6 +197,8 @@ public:
     }
 
     [[nodiscard]] const Environment& Env() const { return FEnv; }
+    // The persistent wineserver whose CPU time each start adds to (0: none).
+    void SetServer(pid_t Pid) { FServerPid = Pid; }
     // The desktop processes seen while programs were shown since the last call.
     std::size_t TakeDesktopCount() {
         const std::size_t n = FDesktops.size();
@@ -190,6 +208,10 @@ public:
 
 private:
     Display* Dpy() const { return FServer.Dpy(); }
+
+    [[nodiscard]] long long ServerCpu() const {
+        return FServerPid == 0 ? 0 : CpuNanoseconds(FServerPid).value_or(0);
+    }
 
     // The client windows on the screen, for a start that went wrong.
     void DescribeWindows() const {
@@ -262,6 +284,7 @@ private:
     std::string FWineServer;
     fs::path FPrefix;
     std::set<pid_t> FDesktops;
+    pid_t FServerPid = 0;
     int FShapeEvent = 0;
 };
 
@@ -282,19 +305,37 @@ void PrintMemory(const char* Label, const std::vector<double>& MiBs) {
 }
 
 struct Series {
-    std::vector<double> Ms, Hwm, Rss;
+    std::vector<double> Ms, Cpu, ServerCpu, Hwm, Rss;
     void Add(const Sample& S) {
         Ms.push_back(S.Ms);
+        Cpu.push_back(S.CpuMs);
+        ServerCpu.push_back(S.ServerCpuMs);
         Hwm.push_back(S.HwmMiB);
         Rss.push_back(S.RssMiB);
     }
 };
 
+// The program's and the wineserver's CPU time of each start, added.
+std::vector<double> Sum(const Series& S) {
+    std::vector<double> out;
+    for (std::size_t i = 0; i < S.Cpu.size(); ++i) {
+        out.push_back(S.Cpu[i] + S.ServerCpu[i]);
+    }
+    return out;
+}
+
+void PrintCpu(const char* Label, const Series& S) {
+    const auto [q1, q3] = Quartiles(S.Cpu);
+    std::printf("  %-34s %7.1f / %5.1f / %6.1f ms   program's quartiles %.1f .. %.1f\n", Label,
+                Median(S.Cpu), Median(S.ServerCpu), Median(Sum(S)), q1, q3);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: bench_wine RUNS VELFRAME_EXE MINIMAL_EXE WINE WINESERVER\n");
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: bench_wine RUNS VELFRAME_EXE MINIMAL_EXE WINE WINESERVER "
+                             "[MINIMAL_LAYERED_EXE]\n");
         return 2;
     }
     const int runs = std::max(1, std::atoi(argv[1]));
@@ -320,11 +361,18 @@ int main(int argc, char** argv) {
     } removeWork{work};
     fs::create_directory(work / "velframe");
     fs::create_directory(work / "minimal");
+    fs::create_directory(work / "layered");
     const Program velframe{"velframe.exe", work / "velframe" / "velframe.exe", FrameTitle, true};
     const Program minimal{"minimal Win32", work / "minimal" / "minimal_win32.exe", MinimalTitle,
                           false};
     fs::copy_file(argv[2], velframe.Exe);
     fs::copy_file(argv[3], minimal.Exe);
+    const bool withLayered = argc == 7;
+    const Program layered{"minimal layered Win32", work / "layered" / "minimal_layered.exe",
+                          MinimalTitle, false};
+    if (withLayered) {
+        fs::copy_file(argv[6], layered.Exe);
+    }
 
     XServerOptions options;
     options.Width = 1920;
@@ -377,12 +425,13 @@ int main(int argc, char** argv) {
     // a moment after the last program has gone, so each start may find it or
     // start it anew: the output says how many there were.
     Process persistent({wineServer, "-f", "-p"}, bench.Env());
+    bench.SetServer(persistent.Pid());
     if (!WaitFor([&] { return fs::exists(work / "prefix" / "system.reg"); }) ||
-        !bench.Run(velframe) || !bench.Run(minimal)) {
+        !bench.Run(velframe) || !bench.Run(minimal) || (withLayered && !bench.Run(layered))) {
         return fail();
     }
     (void)bench.TakeDesktopCount();
-    Series warmVel, warmMin;
+    Series warmVel, warmMin, warmLayered;
     for (int i = 0; i < runs; ++i) {
         const std::optional<Sample> v = bench.Run(velframe);
         const std::optional<Sample> m = bench.Run(minimal);
@@ -391,6 +440,13 @@ int main(int argc, char** argv) {
         }
         warmVel.Add(*v);
         warmMin.Add(*m);
+        if (withLayered) {
+            const std::optional<Sample> l = bench.Run(layered);
+            if (!l) {
+                return fail();
+            }
+            warmLayered.Add(*l);
+        }
     }
     const std::size_t desktops = bench.TakeDesktopCount();
     bench.EndWineServer();
@@ -405,6 +461,24 @@ int main(int argc, char** argv) {
     PrintTimes("minimal Win32 window", warmMin.Ms);
     std::printf("  %-34s %7.2f x\n", "ratio velframe / minimal",
                 Median(warmVel.Ms) / Median(warmMin.Ms));
+    if (withLayered) {
+        PrintTimes("minimal layered window", warmLayered.Ms);
+        std::printf("  %-34s %7.2f x\n", "ratio velframe / minimal layered",
+                    Median(warmVel.Ms) / Median(warmLayered.Ms));
+    }
+    std::printf(" CPU time of the same warm starts, exec to shown: the program's / the "
+                "wineserver's / both:\n");
+    PrintCpu("velframe.exe", warmVel);
+    PrintCpu("minimal Win32 window", warmMin);
+    std::printf("  %-34s %7.2f x  (both: %.2f x)\n", "ratio velframe / minimal",
+                Median(warmVel.Cpu) / Median(warmMin.Cpu),
+                Median(Sum(warmVel)) / Median(Sum(warmMin)));
+    if (withLayered) {
+        PrintCpu("minimal layered window", warmLayered);
+        std::printf("  %-34s %7.2f x  (both: %.2f x)\n", "ratio velframe / minimal layered",
+                    Median(warmVel.Cpu) / Median(warmLayered.Cpu),
+                    Median(Sum(warmVel)) / Median(Sum(warmLayered)));
+    }
     std::printf(" cold (a new wineserver, desktop and services each start), median of %d:\n",
                 coldRuns);
     PrintTimes("velframe.exe", coldVel.Ms);

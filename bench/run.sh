@@ -137,9 +137,10 @@ wine_bench() {
     fi
     cmake -S . -B build/bench-win64 -G Ninja --toolchain cmake/toolchains/mingw-x86_64.cmake \
           -DCMAKE_BUILD_TYPE=Release -DVELFRAME_TESTS=OFF -DVELFRAME_BENCH=ON >/dev/null
-    cmake --build build/bench-win64 --target velframe minimal_win32 >/dev/null
+    cmake --build build/bench-win64 --target velframe minimal_win32 minimal_layered >/dev/null
     build/bench/bench/bench_wine "${WINE_RUNS:-21}" build/bench-win64/velframe.exe \
-        build/bench-win64/bench/minimal_win32.exe "$wine" "$wineserver"
+        build/bench-win64/bench/minimal_win32.exe "$wine" "$wineserver" \
+        build/bench-win64/bench/minimal_layered.exe
 }
 
 benches=("$@")

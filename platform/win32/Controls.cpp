@@ -18,8 +18,10 @@ TWindowRecord* FormRecordOf(const TControl* Control) {
     return c != nullptr ? c->Record() : nullptr;
 }
 
+// A window that is not shown (a control still being made, or on a hidden
+// form) is painted whole when it is shown.
 void TWindowRecord::Repaint() const {
-    if (Wnd != nullptr) {
+    if (Wnd != nullptr && IsWindowVisible(Wnd) != FALSE) {
         InvalidateRect(Wnd, nullptr, FALSE);
     }
 }
@@ -51,7 +53,7 @@ void LoadCommonControls() {
         ::HWND w =
             CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                             0, 0, 0, 0, ParkingWindow(), nullptr, instance, nullptr);
-        SetPropW(w, L"VelFrameRecord", R);
+        SetButtonRecord(w, R);
         R->Wnd = w;
         return w;
     }
@@ -109,7 +111,9 @@ TControl::~TControl() {
         child->Record()->Parent = nullptr;
     }
     if (d->Wnd != nullptr) {
-        RemovePropW(d->Wnd, L"VelFrameRecord");
+        if (d->Kind == TControlKind::Button) {
+            SetButtonRecord(d->Wnd, nullptr);
+        }
         ::HWND w = d->Wnd;
         d->Wnd = nullptr;
         DestroyWindow(w);
@@ -130,9 +134,18 @@ void TControl::SetParent(TControl* AParent) {
     }
     d->Parent = AParent;
     ::HWND parentWnd = AParent != nullptr ? AParent->Record()->Wnd : ParkingWindow();
+    // A window given a new parent lies above its new siblings, so later
+    // children lie above earlier ones, and it keeps its place in the parent's
+    // client area; it is moved only if it is not where its bounds say.
     ::SetParent(d->Wnd, parentWnd);
-    // Later children lie above earlier ones.
-    SetWindowPos(d->Wnd, VelWndTop, d->Left, d->Top, d->Width, d->Height, SWP_NOACTIVATE);
+    RECT now{};
+    GetWindowRect(d->Wnd, &now);
+    MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&now), 2);
+    if (now.left != d->Left || now.top != d->Top || now.right - now.left != d->Width ||
+        now.bottom - now.top != d->Height) {
+        SetWindowPos(d->Wnd, nullptr, d->Left, d->Top, d->Width, d->Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     ShowWindow(d->Wnd, d->Visible ? SW_SHOWNA : SW_HIDE);
     if (AParent != nullptr) {
         AParent->Record()->Children.push_back(this);

@@ -9,9 +9,18 @@ namespace vel {
 
 namespace {
 
+// Moves and sizes the window; nothing when it is there already (a top-level
+// window's move is costly even when nothing changes).
 void SetOuterRect(TWindowRecord& R, int L, int T, int W, int H, UINT Flags) {
-    SetWindowPos(R.Wnd, nullptr, L, T, std::max(W, 0), std::max(H, 0),
-                 Flags | SWP_NOZORDER | SWP_NOACTIVATE);
+    W = std::max(W, 0);
+    H = std::max(H, 0);
+    RECT now{};
+    if (GetWindowRect(R.Wnd, &now) != FALSE &&
+        ((Flags & SWP_NOMOVE) != 0 || (now.left == L && now.top == T)) &&
+        ((Flags & SWP_NOSIZE) != 0 || (now.right - now.left == W && now.bottom - now.top == H))) {
+        return;
+    }
+    SetWindowPos(R.Wnd, nullptr, L, T, W, H, Flags | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 RECT ClientArea(const TWindowRecord& R) {

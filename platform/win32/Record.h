@@ -22,7 +22,6 @@
 
 // The special places in the stacking order, named outside the namespace so
 // that their macros name the real window handle type.
-inline const HWND VelWndTop = HWND_TOP;
 inline const HWND VelWndTopMost = HWND_TOPMOST;
 inline const HWND VelWndNoTopMost = HWND_NOTOPMOST;
 
@@ -85,6 +84,10 @@ struct TWindowRecord {
 
 // The record of a window of this program, or null for any other window.
 TWindowRecord* RecordOf(::HWND Wnd);
+// The displays changed: the virtual desktop is measured anew when next asked for.
+void ForgetVirtualDesktop();
+// A button (a window of the system's class) and its record; nullptr takes it away.
+void SetButtonRecord(::HWND Wnd, TWindowRecord* R);
 // The real window behind a handle of the interface, and back.
 inline ::HWND ToWnd(HWND Handle) {
     return reinterpret_cast<::HWND>(Handle);

@@ -2,6 +2,8 @@
 #include "platform/Screens.h"
 #include "platform/win32/Record.h"
 
+#include <optional>
+
 namespace vel {
 
 namespace {
@@ -30,11 +32,27 @@ std::vector<TRect> ScreenWorkAreas() {
     return areas;
 }
 
+namespace {
+
+// Kept from one change of the displays to the next: a form asks for it on
+// every change of its bounds, and each of the four metrics costs the window
+// system a look at its display settings.
+std::optional<TRect> KnownDesktop;
+
+} // namespace
+
 TRect VirtualDesktop() {
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-            top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    if (!KnownDesktop) {
+        const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+        const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        KnownDesktop = TRect{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                             top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    }
+    return *KnownDesktop;
+}
+
+void ForgetVirtualDesktop() {
+    KnownDesktop.reset();
 }
 
 } // namespace vel

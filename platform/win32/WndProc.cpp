@@ -11,7 +11,13 @@ namespace vel {
 
 namespace {
 
+// The program's own window classes keep the record in the window's extra
+// bytes, which the window system reads without asking its server; a button of
+// the system's class keeps it in a window property.
+constexpr int RecordOffset = 0;
 constexpr const wchar_t* RecordProperty = L"VelFrameRecord";
+ATOM FormAtom = 0;
+ATOM ControlAtom = 0;
 
 TMouseButton ButtonOf(UINT Message) {
     switch (Message) {
@@ -235,6 +241,9 @@ LRESULT Handle(TWindowRecord& R, ::HWND Wnd, UINT Message, WPARAM W, LPARAM L) {
             FormSized(R, W);
         }
         break;
+    case WM_DISPLAYCHANGE:
+        ForgetVirtualDesktop();
+        break;
     case WM_GETMINMAXINFO:
         if (R.IsForm()) {
             LimitToDesktop(*reinterpret_cast<MINMAXINFO*>(L));
@@ -264,7 +273,26 @@ LRESULT CALLBACK ParkingProc(::HWND Wnd, UINT Message, WPARAM W, LPARAM L) {
 } // namespace
 
 TWindowRecord* RecordOf(::HWND Wnd) {
-    return Wnd != nullptr ? static_cast<TWindowRecord*>(GetPropW(Wnd, RecordProperty)) : nullptr;
+    if (Wnd == nullptr) {
+        return nullptr;
+    }
+    DWORD process = 0;
+    if (GetWindowThreadProcessId(Wnd, &process) == 0 || process != GetCurrentProcessId()) {
+        return nullptr; // another copy of the program has windows of the same classes
+    }
+    const auto atom = static_cast<ATOM>(GetClassLongPtrW(Wnd, GCW_ATOM));
+    if (atom != 0 && (atom == FormAtom || atom == ControlAtom)) {
+        return reinterpret_cast<TWindowRecord*>(GetWindowLongPtrW(Wnd, RecordOffset));
+    }
+    return static_cast<TWindowRecord*>(GetPropW(Wnd, RecordProperty));
+}
+
+void SetButtonRecord(::HWND Wnd, TWindowRecord* R) {
+    if (R != nullptr) {
+        SetPropW(Wnd, RecordProperty, R);
+    } else {
+        RemovePropW(Wnd, RecordProperty);
+    }
 }
 
 const wchar_t* FormClassName() {
@@ -280,15 +308,17 @@ void RegisterWindowClasses() {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.style = CS_DBLCLKS;
+        wc.cbWndExtra = sizeof(LONG_PTR); // the record
         wc.lpfnWndProc = ControlWindowProc;
         wc.hInstance = instance;
         wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
         wc.lpszClassName = FormClassName();
-        RegisterClassExW(&wc);
+        FormAtom = RegisterClassExW(&wc);
         wc.hIcon = nullptr;
         wc.lpszClassName = ControlClassName();
-        RegisterClassExW(&wc);
+        ControlAtom = RegisterClassExW(&wc);
         wc.style = 0;
+        wc.cbWndExtra = 0;
         wc.lpfnWndProc = ParkingProc;
         wc.lpszClassName = L"VelFrameParking";
         RegisterClassExW(&wc);
@@ -310,11 +340,12 @@ LRESULT CALLBACK ControlWindowProc(::HWND Wnd, UINT Message, WPARAM W, LPARAM L)
     if (Message == WM_NCCREATE) {
         auto* r = static_cast<TWindowRecord*>(reinterpret_cast<CREATESTRUCTW*>(L)->lpCreateParams);
         r->Wnd = Wnd;
-        SetPropW(Wnd, RecordProperty, r);
+        SetWindowLongPtrW(Wnd, RecordOffset, reinterpret_cast<LONG_PTR>(r));
     }
-    TWindowRecord* r = RecordOf(Wnd);
+    // Only windows of the program's own classes come here.
+    auto* r = reinterpret_cast<TWindowRecord*>(GetWindowLongPtrW(Wnd, RecordOffset));
     if (Message == WM_NCDESTROY) {
-        RemovePropW(Wnd, RecordProperty);
+        SetWindowLongPtrW(Wnd, RecordOffset, 0);
         if (r != nullptr) {
             r->Wnd = nullptr;
         }
