@@ -23,6 +23,7 @@
 // The special places in the stacking order, named outside the namespace so
 // that their macros name the real window handle type.
 inline const HWND VelWndTopMost = HWND_TOPMOST;
+inline const HWND VelWndMessage = HWND_MESSAGE;
 inline const HWND VelWndNoTopMost = HWND_NOTOPMOST;
 
 namespace vel {

@@ -330,8 +330,9 @@ void RegisterWindowClasses() {
 ::HWND ParkingWindow() {
     static ::HWND parking = [] {
         RegisterWindowClasses();
-        return CreateWindowExW(WS_EX_TOOLWINDOW, L"VelFrameParking", L"", WS_POPUP, 0, 0, 0, 0,
-                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        // A message-only window: never shown, it needs nothing of the display.
+        return CreateWindowExW(0, L"VelFrameParking", L"", 0, 0, 0, 0, 0, VelWndMessage, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
     }();
     return parking;
 }
