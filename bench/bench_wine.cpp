@@ -8,6 +8,10 @@
 // wineserver's over the same span; unlike the wall clock, these hardly move
 // with the load of a shared machine.
 //
+// Then one more start of each with Wine's server trace on counts the requests
+// the program makes of the wineserver from exec until it is idle: a figure
+// that, unlike any time, is the same on a busy machine as on a quiet one.
+//
 // With a third program given, a minimal window that is layered with a colour
 // key as velframe.exe's frame is: Wine draws such a window's caption and
 // borders itself, where a plain window's are left to the window manager.
@@ -159,13 +163,32 @@ public:
         (void)RunToEnd({FWineServer, "-w"}, FEnv);
     }
 
+    // One start with the server's trace on: the requests made by the
+    // program's threads from exec until it is idle (0 when none were seen).
+    std::optional<long> CountRequests(const Program& P, const fs::path& ServerLog) {
+        std::error_code error;
+        const auto from = fs::file_size(ServerLog, error);
+        if (error) {
+            return std::nullopt;
+        }
+        FTraced = true;
+        const std::optional<Sample> s = Run(P);
+        FTraced = false;
+        if (!s) {
+            return std::nullopt;
+        }
+        return RequestsIn(FileText(ServerLog).substr(from));
+    }
+
     std::optional<Sample> Run(const Program& P) {
         Drain();
         std::error_code ignored;
         fs::remove(P.Exe.parent_path() / "velframe.ini", ignored); // every start from defaults
         const fs::path output = P.Exe.parent_path() / "output.log";
         const long long serverBefore = ServerCpu();
-        Process program({FWine, P.Exe.string()}, FEnv, output.string());
+        Process program({FWine, P.Exe.string()},
+                        FTraced ? WithVariable(FEnv, "WINEDEBUG", "+server") : FEnv,
+                        output.string());
         const std::optional<std::pair<Clock::time_point, XWindow>> shown =
             WaitShown(P, program.Pid());
         const long long cpu = CpuNanoseconds(program.Pid()).value_or(0);
@@ -208,6 +231,47 @@ public:
 
 private:
     Display* Dpy() const { return FServer.Dpy(); }
+
+    // The requests in a stretch of the server's trace made by the first
+    // process that starts in it: lines "tid: request( ... )", its threads
+    // known from their "init_first_thread() = 0 { pid=..." and
+    // "init_thread() = 0 { pid=..." replies.
+    static long RequestsIn(const std::string& Trace) {
+        std::set<std::string> threads;
+        std::string process;
+        long count = 0;
+        std::size_t at = 0;
+        while (at < Trace.size()) {
+            const std::size_t end = std::min(Trace.find('\n', at), Trace.size());
+            const std::string line = Trace.substr(at, end - at);
+            at = end + 1;
+            if (line.size() < 7 || line[4] != ':' || line[5] != ' ') {
+                continue;
+            }
+            const std::string tid = line.substr(0, 4);
+            const std::string rest = line.substr(6);
+            for (const char* init :
+                 {"init_first_thread() = 0 { pid=", "init_thread() = 0 { pid="}) {
+                if (rest.rfind(init, 0) == 0) {
+                    const std::string pid = rest.substr(std::char_traits<char>::length(init), 4);
+                    if (process.empty()) {
+                        process = pid;
+                    }
+                    if (pid == process) {
+                        threads.insert(tid);
+                    }
+                }
+            }
+            const std::size_t paren = rest.find('(');
+            const bool request = paren != std::string::npos && paren > 0 &&
+                                 rest.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == paren &&
+                                 rest.find(") =") == std::string::npos;
+            if (request && threads.count(tid) != 0) {
+                ++count;
+            }
+        }
+        return count;
+    }
 
     [[nodiscard]] long long ServerCpu() const {
         return FServerPid == 0 ? 0 : CpuNanoseconds(FServerPid).value_or(0);
@@ -285,6 +349,7 @@ private:
     fs::path FPrefix;
     std::set<pid_t> FDesktops;
     pid_t FServerPid = 0;
+    bool FTraced = false;
     int FShapeEvent = 0;
 };
 
@@ -424,7 +489,8 @@ int main(int argc, char** argv) {
     // Wine's services, which stay with the server. Wine's desktop process ends
     // a moment after the last program has gone, so each start may find it or
     // start it anew: the output says how many there were.
-    Process persistent({wineServer, "-f", "-p"}, bench.Env());
+    const fs::path serverLog = work / "wineserver.log";
+    Process persistent({wineServer, "-f", "-p"}, bench.Env(), serverLog.string());
     bench.SetServer(persistent.Pid());
     if (!WaitFor([&] { return fs::exists(work / "prefix" / "system.reg"); }) ||
         !bench.Run(velframe) || !bench.Run(minimal) || (withLayered && !bench.Run(layered))) {
@@ -449,6 +515,8 @@ int main(int argc, char** argv) {
         }
     }
     const std::size_t desktops = bench.TakeDesktopCount();
+    const std::optional<long> velRequests = bench.CountRequests(velframe, serverLog);
+    const std::optional<long> minRequests = bench.CountRequests(minimal, serverLog);
     bench.EndWineServer();
     (void)persistent.WaitExit(std::chrono::seconds(30));
 
@@ -478,6 +546,15 @@ int main(int argc, char** argv) {
         std::printf("  %-34s %7.2f x  (both: %.2f x)\n", "ratio velframe / minimal layered",
                     Median(warmVel.Cpu) / Median(warmLayered.Cpu),
                     Median(Sum(warmVel)) / Median(Sum(warmLayered)));
+    }
+    if (velRequests && minRequests && *minRequests > 0) {
+        std::printf(" requests to the wineserver, exec until idle (one start each, server trace "
+                    "on):\n  %-34s %7ld\n  %-34s %7ld\n  %-34s %7.2f x\n",
+                    "velframe.exe", *velRequests, "minimal Win32 window", *minRequests,
+                    "ratio velframe / minimal",
+                    static_cast<double>(*velRequests) / static_cast<double>(*minRequests));
+    } else {
+        std::printf(" requests to the wineserver: not counted (no server trace seen)\n");
     }
     std::printf(" cold (a new wineserver, desktop and services each start), median of %d:\n",
                 coldRuns);
