@@ -22,9 +22,6 @@ bool ShowBoxHook(TBoxKind Kind, const std::string& Caption, const std::string& T
 // A test hook's answer to a file dialog, when one is set.
 std::optional<std::string> FileDialogHook(const testhooks::TFileDialogRecord& Record);
 
-// Gives the docked children of a control the places the docking rule gives them.
-void DockChildren(const TControl& Parent, const std::vector<TControl*>& Children);
-
 // ---- the back end's own ------------------------------------------------------
 
 // Runs the system's open or save dialog; true with the chosen file in Chosen.
