@@ -106,6 +106,17 @@ void ApplyCursor(TWindowRecord& R);
 void LookChanged(TWindowRecord& R);
 // The control's colour changed.
 void ColorChanged(TWindowRecord& R);
+// Gives a label's or button's window its caption as the window's text.
+void ApplyCaptionText(TWindowRecord& R);
+
+// The size a text takes in a font, wrapped at word boundaries within
+// WrapWidth when that is above 0.
+struct TTextExtent {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+[[nodiscard]] TTextExtent MeasureText(const TFont& Font, const std::string& Text,
+                                      std::int32_t WrapWidth);
 
 // ---- where the pointer is ------------------------------------------------------
 
