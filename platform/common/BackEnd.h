@@ -32,5 +32,9 @@ int RunMessageBox(const std::string& Caption, const std::string& Text, TMsgDlgTy
                   TMsgDlgButtons Buttons);
 // Shows the application's report of an error that nothing else handled.
 void RunErrorReport(const std::string& Title, const std::string& Text);
+// The first form registered has become the main form.
+void MainFormChosen(TForm& Form);
+// Handles the events of the application until it is told to quit.
+void RunMessageLoop();
 
 } // namespace vel

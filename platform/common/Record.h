@@ -118,6 +118,10 @@ struct TTextExtent {
 [[nodiscard]] TTextExtent MeasureText(const TFont& Font, const std::string& Text,
                                       std::int32_t WrapWidth);
 
+// Shows a form modally and handles events until it has a modal result or is
+// hidden.
+void RunModal(TForm& Form);
+
 // ---- where the pointer is ------------------------------------------------------
 
 // A control and the controls it lies on, the outermost first.
