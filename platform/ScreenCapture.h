@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vel {
@@ -21,6 +22,23 @@ struct TScreenSampling {
     std::int32_t StepX = 1;
     std::int32_t StepY = 1;
 };
+
+// Where the samples of a sampling lie: Columns x Rows of them, sample (i, j)
+// at client pixel (First.X + i * StepX, First.Y + j * StepY).
+struct TSampleGrid {
+    std::int32_t Columns = 0;
+    std::int32_t Rows = 0;
+    TPoint First;
+    std::int32_t StepX = 1;
+    std::int32_t StepY = 1;
+    [[nodiscard]] bool Empty() const { return Columns == 0 || Rows == 0; }
+    friend bool operator==(const TSampleGrid&, const TSampleGrid&) = default;
+};
+
+// The grid of a sampling: only whole steps of the area count, and an area that
+// holds none in either direction gives an empty grid. None when a step is
+// below 1.
+[[nodiscard]] std::optional<TSampleGrid> SampleGridOf(const TScreenSampling& Sampling);
 
 class TScreenReader {
 public:
@@ -40,6 +58,8 @@ public:
     [[nodiscard]] bool Read(const TScreenSampling& Sampling, std::vector<std::uint32_t>& Pixels);
 
 private:
+    // Reads the samples of a grid that is not empty, by the back end's means.
+    [[nodiscard]] bool ReadGrid(const TSampleGrid& Grid, std::vector<std::uint32_t>& Pixels);
     std::unique_ptr<TScreenReaderRecord> d;
 };
 

@@ -1,9 +1,10 @@
 // What the application object does the same on every back end: the object
-// itself, the report of an error that nothing else handled, and the program's
-// own file name.
+// itself, its forms, the report of an error that nothing else handled, and the
+// program's own file name.
 #include "platform/Folders.h"
 #include "platform/Forms.h"
 #include "platform/common/BackEnd.h"
+#include "platform/common/Record.h"
 
 namespace vel {
 
@@ -17,6 +18,39 @@ TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() {
     DestroyForms();
+}
+
+// Kept for the error report only: the window system is not told of it.
+void TApplication::SetTitle(const std::string& Value) {
+    FTitle = Value;
+}
+
+void TApplication::RegisterForm(TForm* Form) {
+    FForms.push_back(Form);
+    if (FMainForm == nullptr) {
+        FMainForm = Form;
+        MainFormChosen(*Form);
+    }
+}
+
+void TApplication::Run() {
+    if (FMainForm == nullptr) {
+        return;
+    }
+    FMainForm->Show();
+    RunMessageLoop();
+    DestroyForms();
+}
+
+void TApplication::DestroyForms() {
+    while (!FForms.empty()) {
+        TForm* form = FForms.back();
+        FForms.pop_back();
+        form->Hide();
+        Dispatch([&] { form->DoDestroy(); });
+        delete form;
+    }
+    FMainForm = nullptr;
 }
 
 std::string ExceptionReportText(const std::string& Message) {

@@ -22,9 +22,6 @@ bool ShowBoxHook(TBoxKind Kind, const std::string& Caption, const std::string& T
 // A test hook's answer to a file dialog, when one is set.
 std::optional<std::string> FileDialogHook(const testhooks::TFileDialogRecord& Record);
 
-// Gives the docked children of a control the places the docking rule gives them.
-void DockChildren(const TControl& Parent, const std::vector<TControl*>& Children);
-
 // ---- the back end's own ------------------------------------------------------
 
 // Runs the system's open or save dialog; true with the chosen file in Chosen.
@@ -35,5 +32,9 @@ int RunMessageBox(const std::string& Caption, const std::string& Text, TMsgDlgTy
                   TMsgDlgButtons Buttons);
 // Shows the application's report of an error that nothing else handled.
 void RunErrorReport(const std::string& Title, const std::string& Text);
+// The first form registered has become the main form.
+void MainFormChosen(TForm& Form);
+// Handles the events of the application until it is told to quit.
+void RunMessageLoop();
 
 } // namespace vel

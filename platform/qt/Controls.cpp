@@ -40,12 +40,11 @@ QColor ToQColor(TColor Color) {
             static_cast<int>((Color >> 16) & 0xFFU)};
 }
 
-TWindowRecord* FormRecordOf(const TControl* Control) {
-    const TControl* c = Control;
-    while (c != nullptr && !c->Record()->IsForm) {
-        c = c->Record()->Parent;
-    }
-    return c != nullptr ? c->Record() : nullptr;
+TRecordBase& Shared(TWindowRecord& R) {
+    return R;
+}
+const TRecordBase& Shared(const TWindowRecord& R) {
+    return R;
 }
 
 namespace {
@@ -85,12 +84,6 @@ void TWindowRecord::Repaint() const {
     } else {
         SyncServerLook(*form, LookPass::All);
     }
-}
-
-// ---- docking ----------------------------------------------------------------
-
-void AlignChildren(TWindowRecord& Parent) {
-    DockChildren(*Parent.Control, Parent.Children);
 }
 
 // ---- widgets ----------------------------------------------------------------
@@ -211,7 +204,7 @@ void ControlWidget::paintEvent(QPaintEvent* /*Event*/) {
     if (!BackgroundUnseen(*R)) {
         FillKeyed(p, rect(), *R, R->Color);
     }
-    if (!R->IsForm && !R->Caption.empty()) {
+    if (!R->IsForm() && !R->Caption.empty()) {
         const CaptionMask& mask = CaptionMaskFor(R->Caption, R->Font);
         p.setClipRegion(mask.Glyphs.translated(CaptionOrigin(width(), height(), mask.Box)));
         FillKeyed(p, rect(), *R, R->Font.Color());
@@ -271,26 +264,6 @@ void ControlWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
 
 namespace {
 
-void Enter(TWindowRecord& R) {
-    if (R.PointerIn) {
-        return;
-    }
-    R.PointerIn = true;
-    if (R.Control->OnMouseEnter) {
-        Dispatch([&] { R.Control->OnMouseEnter(R.Control); });
-    }
-}
-
-void Leave(TWindowRecord& R) {
-    if (!R.PointerIn) {
-        return;
-    }
-    R.PointerIn = false;
-    if (R.Control->OnMouseLeave) {
-        Dispatch([&] { R.Control->OnMouseLeave(R.Control); });
-    }
-}
-
 // The topmost shown child of a control that holds a point of its client area.
 TControl* ChildAt(const TWindowRecord& R, QPoint P) {
     for (auto it = R.Children.rbegin(); it != R.Children.rend(); ++it) {
@@ -327,44 +300,6 @@ std::vector<TWindowRecord*> ControlsAt(TWindowRecord& Form, QPoint Global) {
     return chain;
 }
 
-// A control and the controls it lies on, the outermost first.
-std::vector<TWindowRecord*> ChainOf(TWindowRecord& R) {
-    std::vector<TWindowRecord*> chain;
-    for (TWindowRecord* r = &R; r != nullptr;
-         r = r->Parent != nullptr ? r->Parent->Record() : nullptr) {
-        chain.insert(chain.begin(), r);
-    }
-    return chain;
-}
-
-// The controls that hold the pointer by their notices, inner ones first.
-void CollectPointerIn(TWindowRecord& R, std::vector<TWindowRecord*>& Out) {
-    for (TControl* child : R.Children) {
-        CollectPointerIn(*child->Record(), Out);
-    }
-    if (R.PointerIn) {
-        Out.push_back(&R);
-    }
-}
-
-// Gives the pointer to a chain of controls under Top: every other control
-// that holds it leaves, inner ones first, then the chain's controls that do
-// not hold it enter, outer ones first. So the pointer is on one control at a
-// time, and going from one strip to another leaves the first before entering
-// the second.
-void MoveOnto(TWindowRecord& Top, const std::vector<TWindowRecord*>& Chain) {
-    std::vector<TWindowRecord*> holding;
-    CollectPointerIn(Top, holding);
-    for (TWindowRecord* r : holding) {
-        if (std::find(Chain.begin(), Chain.end(), r) == Chain.end()) {
-            Leave(*r);
-        }
-    }
-    for (TWindowRecord* r : Chain) {
-        Enter(*r);
-    }
-}
-
 } // namespace
 
 // Qt's notices come in the order of the window system's events, which may be
@@ -379,11 +314,7 @@ void ControlWidget::enterEvent(QEnterEvent* /*Event*/) {
 }
 
 void ControlWidget::leaveEvent(QEvent* /*Event*/) {
-    std::vector<TWindowRecord*> holding;
-    CollectPointerIn(*R, holding);
-    for (TWindowRecord* r : holding) {
-        Leave(*r);
-    }
+    LeaveAll(*R);
 }
 
 void SyncPointer(TWindowRecord& Form) {
@@ -406,14 +337,60 @@ void SyncPointerOfForms() {
     }
 }
 
-// ---- TControl ---------------------------------------------------------------
+// ---- what the shared controls ask of Qt -----------------------------------------
 
-TControl::TControl(TComponent* AOwner) : TControl(AOwner, Kind::Panel) {}
+void RepaintControl(const TWindowRecord& R) {
+    R.Repaint();
+}
+
+void ApplyParent(TWindowRecord& R) {
+    if (R.Parent == nullptr) {
+        return;
+    }
+    R.Widget->setParent(R.Parent->Record()->Widget);
+    R.Widget->setGeometry(R.Left, R.Top, R.Width, R.Height);
+    R.Widget->setVisible(R.Visible);
+}
+
+void ParentChanged(TWindowRecord& R) {
+    R.InvalidateShape();
+    // A control joining a form that the X server draws is drawn by it too, if it can be.
+    TWindowRecord* form = FormRecordOf(R.Control);
+    if (form != nullptr && form->ServerDrawn) {
+        if (ServerCanDraw(*form)) {
+            StartServerDrawing(*form);
+        } else {
+            StopServerDrawing(*form);
+        }
+    }
+}
+
+void ApplyBounds(TWindowRecord& R) {
+    R.Widget->setGeometry(R.Left, R.Top, R.Width, R.Height);
+}
+
+void ApplyVisible(TWindowRecord& R) {
+    R.Widget->setVisible(R.Visible);
+}
+
+void ApplyCursor(TWindowRecord& R) {
+    R.Widget->setCursor(ToQtCursor(R.Cursor));
+}
+
+void LookChanged(TWindowRecord& R) {
+    R.InvalidateShape();
+}
+
+void ColorChanged(TWindowRecord& R) {
+    R.InvalidateShape();
+}
+
+// ---- TControl ---------------------------------------------------------------
 
 TControl::TControl(TComponent* AOwner, Kind AKind)
     : TComponent(AOwner), d(std::make_unique<TWindowRecord>()) {
     d->Control = this;
-    d->IsForm = AKind == Kind::Form;
+    d->Kind = static_cast<TControlKind>(static_cast<int>(AKind));
     switch (AKind) {
     case Kind::Form:
         break; // the form makes its own
@@ -431,17 +408,7 @@ TControl::TControl(TComponent* AOwner, Kind AKind)
         break;
     }
     d->Font.OnChange = [r = d.get()] {
-        if (!r->InheritingFont) {
-            r->ParentFont = false;
-        }
-        for (TControl* child : r->Children) {
-            TWindowRecord* c = child->Record();
-            if (c->ParentFont) {
-                c->InheritingFont = true;
-                c->Font.Assign(r->Font);
-                c->InheritingFont = false;
-            }
-        }
+        FontChanged(*r);
         r->Repaint();
         if (!r->Caption.empty()) {
             r->InvalidateShape();
@@ -450,124 +417,37 @@ TControl::TControl(TComponent* AOwner, Kind AKind)
 }
 
 TControl::~TControl() {
-    if (d->Parent != nullptr) {
-        auto& list = d->Parent->Record()->Children;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
-    for (TControl* child : d->Children) {
-        child->Record()->Parent = nullptr;
-    }
+    Unlink(*d);
     delete d->Widget.data();
-}
-
-TControl* TControl::Parent() const {
-    return d->Parent;
-}
-
-void TControl::SetParent(TControl* AParent) {
-    if (d->Parent == AParent) {
-        return;
-    }
-    if (d->Parent != nullptr) {
-        auto& list = d->Parent->Record()->Children;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
-    d->Parent = AParent;
-    if (AParent != nullptr) {
-        AParent->Record()->Children.push_back(this);
-        d->Widget->setParent(AParent->Record()->Widget);
-        d->Widget->setGeometry(d->Left, d->Top, d->Width, d->Height);
-        d->Widget->setVisible(d->Visible);
-        if (d->ParentFont) {
-            d->InheritingFont = true;
-            d->Font.Assign(AParent->Record()->Font);
-            d->InheritingFont = false;
-        }
-        if (d->Align != TAlign::alNone) {
-            AlignChildren(*AParent->Record());
-        }
-    }
-    d->InvalidateShape();
-    // A control joining a form that the X server draws is drawn by it too, if it can be.
-    TWindowRecord* form = FormRecordOf(this);
-    if (form != nullptr && form->ServerDrawn) {
-        if (ServerCanDraw(*form)) {
-            StartServerDrawing(*form);
-        } else {
-            StopServerDrawing(*form);
-        }
-    }
 }
 
 // A form's bounds are those of its whole window, frame included. A form that
 // has no place yet has no frame around it either: its outer corner is its own.
 std::int32_t TControl::Left() const {
-    if (!d->IsForm) {
+    if (!d->IsForm()) {
         return d->Left;
     }
     return d->Widget->geometry().x() - (d->Placed ? FrameMargins(d->Widget).left() : 0);
 }
 std::int32_t TControl::Top() const {
-    if (!d->IsForm) {
+    if (!d->IsForm()) {
         return d->Top;
     }
     return d->Widget->geometry().y() - (d->Placed ? FrameMargins(d->Widget).top() : 0);
 }
 std::int32_t TControl::Width() const {
-    if (!d->IsForm) {
+    if (!d->IsForm()) {
         return d->Width;
     }
     const QMargins m = FrameMargins(d->Widget);
     return d->Widget->width() + m.left() + m.right();
 }
 std::int32_t TControl::Height() const {
-    if (!d->IsForm) {
+    if (!d->IsForm()) {
         return d->Height;
     }
     const QMargins m = FrameMargins(d->Widget);
     return d->Widget->height() + m.top() + m.bottom();
-}
-void TControl::SetLeft(std::int32_t Value) {
-    SetBounds(Value, Top(), Width(), Height());
-}
-void TControl::SetTop(std::int32_t Value) {
-    SetBounds(Left(), Value, Width(), Height());
-}
-void TControl::SetWidth(std::int32_t Value) {
-    SetBounds(Left(), Top(), Value, Height());
-}
-void TControl::SetHeight(std::int32_t Value) {
-    SetBounds(Left(), Top(), Width(), Value);
-}
-
-void TControl::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
-                         std::int32_t AHeight) {
-    AWidth = std::max(AWidth, 0);
-    AHeight = std::max(AHeight, 0);
-    if (ALeft == d->Left && ATop == d->Top && AWidth == d->Width && AHeight == d->Height) {
-        return;
-    }
-    const bool resized = AWidth != d->Width || AHeight != d->Height;
-    d->Left = ALeft;
-    d->Top = ATop;
-    d->Width = AWidth;
-    d->Height = AHeight;
-    d->Widget->setGeometry(ALeft, ATop, AWidth, AHeight);
-    if (resized) {
-        AlignChildren(*d);
-    }
-    d->InvalidateShape();
-    if (resized && OnResize) {
-        OnResize(this);
-    }
-}
-
-TRect TControl::BoundsRect() const {
-    return {d->Left, d->Top, d->Left + d->Width, d->Top + d->Height};
-}
-
-TRect TControl::ClientRect() const {
-    return {0, 0, d->Width, d->Height};
 }
 
 TPoint TControl::ClientToScreen(TPoint Point) const {
@@ -580,104 +460,8 @@ TPoint TControl::ScreenToClient(TPoint Point) const {
     return {p.x(), p.y()};
 }
 
-bool TControl::Visible() const {
-    return d->Visible;
-}
-
-void TControl::SetVisible(bool Value) {
-    if (d->Visible == Value) {
-        return;
-    }
-    d->Visible = Value;
-    d->Widget->setVisible(Value);
-    if (d->Parent != nullptr && d->Align != TAlign::alNone) {
-        AlignChildren(*d->Parent->Record());
-    }
-    d->InvalidateShape();
-}
-
-TColor TControl::Color() const {
-    return d->Color;
-}
-
-void TControl::SetColor(TColor Value) {
-    if (d->Color != Value) {
-        d->Color = Value;
-        d->Repaint();
-        d->InvalidateShape();
-    }
-}
-
-const std::string& TControl::Caption() const {
-    return d->Caption;
-}
-
-void TControl::SetCaption(const std::string& Value) {
-    if (d->Caption != Value) {
-        d->Caption = Value;
-        d->Repaint();
-        d->InvalidateShape();
-    }
-}
-
-TFont* TControl::Font() const {
-    return &d->Font;
-}
-bool TControl::ParentFont() const {
-    return d->ParentFont;
-}
-
-void TControl::SetParentFont(bool Value) {
-    d->ParentFont = Value;
-    if (Value && d->Parent != nullptr) {
-        d->InheritingFont = true;
-        d->Font.Assign(d->Parent->Record()->Font);
-        d->InheritingFont = false;
-    }
-}
-
-TCursor TControl::Cursor() const {
-    return d->Cursor;
-}
-
-void TControl::SetCursor(TCursor Value) {
-    if (d->Cursor != Value) {
-        d->Cursor = Value;
-        d->Widget->setCursor(ToQtCursor(Value));
-    }
-}
-
-TAlign TControl::Align() const {
-    return d->Align;
-}
-
-void TControl::SetAlign(TAlign Value) {
-    if (d->Align != Value) {
-        d->Align = Value;
-        if (d->Parent != nullptr) {
-            AlignChildren(*d->Parent->Record());
-        }
-    }
-}
-
-TBiDiMode TControl::BiDiMode() const {
-    return d->BiDiMode;
-}
-// Right-to-left reading order changes a caption only under a right-to-left
-// locale; the program's captions are Japanese, so the mode is kept as set.
-void TControl::SetBiDiMode(TBiDiMode Value) {
-    d->BiDiMode = Value;
-}
-
 HWND TControl::Handle() const {
     return d.get();
 }
-
-TForm* TControl::ParentForm() const {
-    TWindowRecord* form = FormRecordOf(this);
-    return form != nullptr ? static_cast<TForm*>(form->Control) : nullptr;
-}
-
-TPanel::TPanel(TComponent* AOwner) : TControl(AOwner, Kind::Panel) {}
 
 } // namespace vel

@@ -327,10 +327,6 @@ TForm::TForm(TComponent* AOwner) : TControl(AOwner, Kind::Form) {
     d->Widget->resize(0, 0);
 }
 
-TForm::~TForm() {
-    DestroyComponents();
-}
-
 void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
                       std::int32_t AHeight) {
     QWidget* w = d->Widget;
@@ -435,52 +431,31 @@ void TForm::SetVisible(bool Value) {
     }
 }
 
-void TForm::Show() {
-    SetVisible(true);
-}
-void TForm::Hide() {
-    SetVisible(false);
-}
 void TForm::Close() {
     d->Widget->close();
 }
 
-int TForm::ShowModal() {
-    ModalResult = mrNone;
-    d->InModal = true;
-    d->Widget->setWindowModality(Qt::ApplicationModal);
-    Show();
+void RunModal(TForm& Form) {
+    QWidget* w = Form.Record()->Widget;
+    w->setWindowModality(Qt::ApplicationModal);
+    Form.Show();
     QEventLoop loop;
-    while (ModalResult == mrNone && d->Widget->isVisible()) {
+    while (Form.ModalResult == mrNone && w->isVisible()) {
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
-    d->InModal = false;
-    Hide();
-    // The pointer may have moved over the other forms while the box held it.
-    SyncPointerOfForms();
-    return ModalResult == mrNone ? mrCancel : ModalResult;
 }
 
-TFormBorderStyle TForm::BorderStyle() const {
-    return d->BorderStyle;
-}
 void TForm::SetBorderStyle(TFormBorderStyle Value) {
     if (d->BorderStyle != Value) {
         d->BorderStyle = Value;
         ApplyFlags(*d);
     }
 }
-TFormStyle TForm::FormStyle() const {
-    return d->FormStyle;
-}
 void TForm::SetFormStyle(TFormStyle Value) {
     if (d->FormStyle != Value) {
         d->FormStyle = Value;
         ApplyFlags(*d);
     }
-}
-TWindowState TForm::WindowState() const {
-    return d->WindowState;
 }
 void TForm::SetWindowState(TWindowState Value) {
     if (d->WindowState != Value) {
@@ -492,16 +467,6 @@ void TForm::SetWindowState(TWindowState Value) {
             d->Widget->setWindowState(StatesFor(Value));
         }
     }
-}
-TPosition TForm::Position() const {
-    return d->Position;
-}
-void TForm::SetPosition(TPosition Value) {
-    d->Position = Value;
-}
-
-bool TForm::AlphaBlend() const {
-    return d->AlphaBlend;
 }
 void TForm::SetAlphaBlend(bool Value) {
     // On, the window is layered with one opacity for all of it and no colour
@@ -518,37 +483,13 @@ void TForm::SetAlphaBlend(bool Value) {
     }
     d->Repaint();
 }
-std::uint8_t TForm::AlphaBlendValue() const {
-    return d->AlphaBlendValue;
-}
 void TForm::SetAlphaBlendValue(std::uint8_t Value) {
     d->AlphaBlendValue = Value;
-}
-TControl* TForm::ActiveControl() const {
-    return d->ActiveControl;
 }
 void TForm::SetActiveControl(TControl* Value) {
     d->ActiveControl = Value;
     if (Value != nullptr && d->Widget->isVisible()) {
         Value->Record()->Widget->setFocus(Qt::OtherFocusReason);
-    }
-}
-TPopupMenu* TForm::PopupMenu() const {
-    return d->PopupMenu;
-}
-void TForm::SetPopupMenu(TPopupMenu* Value) {
-    d->PopupMenu = Value;
-}
-
-void TForm::DoCreate() {
-    if (OnCreate) {
-        OnCreate(this);
-    }
-}
-
-void TForm::DoDestroy() {
-    if (OnDestroy) {
-        OnDestroy(this);
     }
 }
 
@@ -571,39 +512,13 @@ void TApplication::Initialize() {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void TApplication::SetTitle(const std::string& Value) {
-    // Kept for the error report only: as Qt's display name it would be
-    // appended to the caption of every other window, the about box's among them.
-    FTitle = Value;
+void MainFormChosen(TForm& Form) {
+    // The main window gets its window at once.
+    (void)Form.Record()->Widget->winId();
 }
 
-void TApplication::RegisterForm(TForm* Form) {
-    FForms.push_back(Form);
-    if (FMainForm == nullptr) {
-        FMainForm = Form;
-        // The main window gets its window at once.
-        (void)Form->Record()->Widget->winId();
-    }
-}
-
-void TApplication::Run() {
-    if (FMainForm == nullptr) {
-        return;
-    }
-    FMainForm->Show();
+void RunMessageLoop() {
     QApplication::exec();
-    DestroyForms();
-}
-
-void TApplication::DestroyForms() {
-    while (!FForms.empty()) {
-        TForm* form = FForms.back();
-        FForms.pop_back();
-        form->Hide();
-        Dispatch([&] { form->DoDestroy(); });
-        delete form;
-    }
-    FMainForm = nullptr;
 }
 
 void RunErrorReport(const std::string& Title, const std::string& Text) {

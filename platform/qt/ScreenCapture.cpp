@@ -128,13 +128,10 @@ bool Open(TScreenReaderRecord& R, const TForm& Form) {
 }
 
 // Maps the centre of target pixel (i, j) to the centre of the root pixel it samples.
-XTransform SamplingTransform(const TScreenReaderRecord& R, const TScreenSampling& S) {
-    // Each step samples the whole pixel at its middle (StepX / 2 rounds down).
-    const std::int32_t midX = S.StepX / 2;
-    const std::int32_t midY = S.StepY / 2;
-    const double x0 = R.OriginX + S.Area.Left + midX + 0.5 - S.StepX * 0.5;
-    const double y0 = R.OriginY + S.Area.Top + midY + 0.5 - S.StepY * 0.5;
-    return {{{Fixed(S.StepX), 0, Fixed(x0)}, {0, Fixed(S.StepY), Fixed(y0)}, {0, 0, Fixed(1)}}};
+XTransform SamplingTransform(const TScreenReaderRecord& R, const TSampleGrid& G) {
+    const double x0 = R.OriginX + G.First.X + 0.5 - G.StepX * 0.5;
+    const double y0 = R.OriginY + G.First.Y + 0.5 - G.StepY * 0.5;
+    return {{{Fixed(G.StepX), 0, Fixed(x0)}, {0, Fixed(G.StepY), Fixed(y0)}, {0, 0, Fixed(1)}}};
 }
 
 } // namespace
@@ -151,23 +148,16 @@ bool TScreenReader::CanRead() const {
     return d->Dpy != nullptr && d->RootPicture != 0;
 }
 
-bool TScreenReader::Read(const TScreenSampling& Sampling, std::vector<std::uint32_t>& Pixels) {
-    Pixels.clear();
-    if (!CanRead() || Sampling.StepX <= 0 || Sampling.StepY <= 0) {
-        return false;
-    }
-    const int w = Sampling.Area.Width() / Sampling.StepX;
-    const int h = Sampling.Area.Height() / Sampling.StepY;
-    if (w <= 0 || h <= 0) {
-        return true;
-    }
+bool TScreenReader::ReadGrid(const TSampleGrid& Grid, std::vector<std::uint32_t>& Pixels) {
+    const int w = Grid.Columns;
+    const int h = Grid.Rows;
     Display* dpy = d->Dpy;
     const TErrorTrap trap(dpy);
     const Pixmap pixmap =
         XCreatePixmap(dpy, d->Root, static_cast<unsigned>(w), static_cast<unsigned>(h),
                       static_cast<unsigned>(d->Format->depth));
     const Picture target = XRenderCreatePicture(dpy, pixmap, d->Format, 0, nullptr);
-    XTransform transform = SamplingTransform(*d, Sampling);
+    XTransform transform = SamplingTransform(*d, Grid);
     XRenderSetPictureTransform(dpy, d->RootPicture, &transform);
     XRenderComposite(dpy, PictOpSrc, d->RootPicture, 0, target, 0, 0, 0, 0, 0, 0,
                      static_cast<unsigned>(w), static_cast<unsigned>(h));

@@ -123,7 +123,7 @@ void HideCaption(xcb_connection_t* C, ServerLookState& S) {
 void SyncCaption(xcb_connection_t* C, TWindowRecord& R, const TWindowRecord& Form, LookPass Pass) {
     ServerLookState& s = R.ServerLook;
     const QRgb color = RgbOf(R.Font.Color());
-    if (R.IsForm || R.Caption.empty() || KeyedOut(Form, color)) {
+    if (R.IsForm() || R.Caption.empty() || KeyedOut(Form, color)) {
         if (Pass != LookPass::Appearing) {
             HideCaption(C, s);
         }

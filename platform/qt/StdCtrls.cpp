@@ -75,60 +75,37 @@ protected:
 
 } // namespace
 
+// Labels and images take no part in where the pointer is.
 QWidget* NewLabelWidget(TWindowRecord* Record) {
-    return new LabelWidget(Record, nullptr);
+    auto* w = new LabelWidget(Record, nullptr);
+    w->setMouseTracking(false);
+    return w;
 }
 QWidget* NewButtonWidget(TWindowRecord* Record) {
     return new ButtonWidget(Record);
 }
 QWidget* NewImageWidget(TWindowRecord* Record) {
-    return new ImageWidget(Record, nullptr);
+    auto* w = new ImageWidget(Record, nullptr);
+    w->setMouseTracking(false);
+    return w;
 }
 
-// ---- TLabel -------------------------------------------------------------------
+// ---- what the shared labels and buttons ask of Qt ---------------------------------
 
-TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, Kind::Label) {
-    d->Widget->setMouseTracking(false);
-    auto changed = d->Font.OnChange;
-    d->Font.OnChange = [this, changed] {
-        changed();
-        AdjustBounds();
-    };
-}
-
-bool TLabel::AutoSize() const {
-    return d->AutoSize;
-}
-void TLabel::SetAutoSize(bool Value) {
-    d->AutoSize = Value;
-    AdjustBounds();
-}
-bool TLabel::WordWrap() const {
-    return d->WordWrap;
-}
-void TLabel::SetWordWrap(bool Value) {
-    d->WordWrap = Value;
-    AdjustBounds();
-    d->Repaint();
-}
-void TLabel::SetCaption(const std::string& Value) {
-    TControl::SetCaption(Value);
-    AdjustBounds();
-}
-
-void TLabel::AdjustBounds() {
-    if (!d->AutoSize) {
-        return;
+void ApplyCaptionText(TWindowRecord& R) {
+    if (R.Kind == TControlKind::Button) {
+        static_cast<QPushButton*>(R.Widget.data())->setText(QString::fromStdString(R.Caption));
     }
-    const QFontMetrics fm(ToQFont(d->Font));
-    const QString text = QString::fromStdString(d->Caption);
-    if (d->WordWrap) {
-        const QRect r =
-            fm.boundingRect(QRect(0, 0, std::max(d->Width, 1), 0x7FFF), Qt::TextWordWrap, text);
-        SetBounds(d->Left, d->Top, d->Width, r.height());
-    } else {
-        SetBounds(d->Left, d->Top, fm.horizontalAdvance(text), fm.height());
+}
+
+TTextExtent MeasureText(const TFont& Font, const std::string& Text, std::int32_t WrapWidth) {
+    const QFontMetrics fm(ToQFont(Font));
+    const QString text = QString::fromStdString(Text);
+    if (WrapWidth > 0) {
+        const QRect r = fm.boundingRect(QRect(0, 0, WrapWidth, 0x7FFF), Qt::TextWordWrap, text);
+        return {r.width(), r.height()};
     }
+    return {fm.horizontalAdvance(text), fm.height()};
 }
 
 // ---- TButton ------------------------------------------------------------------
@@ -142,60 +119,13 @@ TButton::TButton(TComponent* AOwner) : TControl(AOwner, Kind::Button) {
     d->Widget->setFont(ToQFont(d->Font));
 }
 
-void TButton::SetCaption(const std::string& Value) {
-    TControl::SetCaption(Value);
-    static_cast<QPushButton*>(d->Widget.data())->setText(QString::fromStdString(Value));
-}
-
-bool TButton::Default() const {
-    return d->Default;
-}
 void TButton::SetDefault(bool Value) {
     d->Default = Value;
     static_cast<QPushButton*>(d->Widget.data())->setDefault(Value);
 }
-bool TButton::TabStop() const {
-    return d->TabStop;
-}
 void TButton::SetTabStop(bool Value) {
     d->TabStop = Value;
     d->Widget->setFocusPolicy(Value ? Qt::StrongFocus : Qt::ClickFocus);
-}
-int TButton::TabOrder() const {
-    return d->TabOrder;
-}
-void TButton::SetTabOrder(int Value) {
-    d->TabOrder = Value;
-}
-
-void TButton::Click() {
-    if (OnClick) {
-        OnClick(this);
-    }
-    if (ModalResult != mrNone) {
-        if (TForm* form = ParentForm()) {
-            form->ModalResult = ModalResult;
-        }
-    }
-}
-
-// ---- TImage -------------------------------------------------------------------
-
-TImage::TImage(TComponent* AOwner) : TControl(AOwner, Kind::Image) {
-    d->Widget->setMouseTracking(false);
-}
-
-const TPicture& TImage::Picture() const {
-    return d->Picture;
-}
-
-void TImage::SetPicture(TPicture Value) {
-    if (Value.Width < 0 || Value.Height < 0 ||
-        Value.Pixels.size() != static_cast<std::size_t>(Value.Width) * Value.Height) {
-        Value = TPicture{};
-    }
-    d->Picture = std::move(Value);
-    d->Repaint();
 }
 
 } // namespace vel

@@ -73,10 +73,5 @@ void RequestFrameExtents(QWidget* Window);
 // not tell a form of a pointer that moved while a popup menu or a modal box
 // held it, nor of one over the form's see-through parts.
 void SyncPointer(TWindowRecord& Form);
-// The same for every form that has a window.
-void SyncPointerOfForms();
-
-// Lays out the docked children of a control.
-void AlignChildren(TWindowRecord& Parent);
 
 } // namespace vel

@@ -150,7 +150,7 @@ LONG SetWindowLongA(HWND Wnd, int Index, LONG NewLong) {
 }
 
 BOOL SetLayeredWindowAttributes(HWND Wnd, COLORREF Key, BYTE Alpha, DWORD Flags) {
-    if (Wnd == nullptr || !Wnd->IsForm || (Wnd->ExStyle & WS_EX_LAYERED) == 0) {
+    if (Wnd == nullptr || !Wnd->IsForm() || (Wnd->ExStyle & WS_EX_LAYERED) == 0) {
         return false;
     }
     Wnd->AlphaBlendValue = Alpha;
@@ -182,7 +182,7 @@ SHORT GetKeyState(int VirtKey) {
 }
 
 BOOL GetWindowPlacement(HWND Wnd, WINDOWPLACEMENT* Placement) {
-    if (Wnd == nullptr || Wnd->IsForm || Placement == nullptr ||
+    if (Wnd == nullptr || Wnd->IsForm() || Placement == nullptr ||
         Placement->length != sizeof(WINDOWPLACEMENT)) {
         return false;
     }
@@ -195,7 +195,7 @@ BOOL GetWindowPlacement(HWND Wnd, WINDOWPLACEMENT* Placement) {
 }
 
 BOOL SetWindowPlacement(HWND Wnd, const WINDOWPLACEMENT* Placement) {
-    if (Wnd == nullptr || Wnd->IsForm || Placement == nullptr ||
+    if (Wnd == nullptr || Wnd->IsForm() || Placement == nullptr ||
         Placement->length != sizeof(WINDOWPLACEMENT)) {
         return false;
     }

@@ -1,5 +1,5 @@
-// The application object: its forms, the message loop, the error report and
-// the program's own path.
+// The application object on Windows: the window classes, the message loop and
+// the error report.
 #include "platform/Folders.h"
 #include "platform/common/BackEnd.h"
 #include "platform/win32/FormStyles.h"
@@ -14,22 +14,10 @@ void TApplication::Initialize() {
     RegisterWindowClasses();
 }
 
-void TApplication::SetTitle(const std::string& Value) {
-    FTitle = Value;
-}
+// The main form gets its window when it is made, as every form does.
+void MainFormChosen(TForm& /*Form*/) {}
 
-void TApplication::RegisterForm(TForm* Form) {
-    FForms.push_back(Form);
-    if (FMainForm == nullptr) {
-        FMainForm = Form;
-    }
-}
-
-void TApplication::Run() {
-    if (FMainForm == nullptr) {
-        return;
-    }
-    FMainForm->Show();
+void RunMessageLoop() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (!HandleDialogKey(msg)) {
@@ -37,18 +25,6 @@ void TApplication::Run() {
             DispatchMessageW(&msg);
         }
     }
-    DestroyForms();
-}
-
-void TApplication::DestroyForms() {
-    while (!FForms.empty()) {
-        TForm* form = FForms.back();
-        FForms.pop_back();
-        form->Hide();
-        Dispatch([&] { form->DoDestroy(); });
-        delete form;
-    }
-    FMainForm = nullptr;
 }
 
 ::HWND OwnerWindow() {

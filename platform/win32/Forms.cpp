@@ -112,10 +112,6 @@ TForm::TForm(TComponent* AOwner) : TControl(AOwner, Kind::Form) {
     d->Visible = false;
 }
 
-TForm::~TForm() {
-    DestroyComponents();
-}
-
 void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
                       std::int32_t AHeight) {
     SetOuterRect(*d, ALeft, ATop, AWidth, AHeight, 0);
@@ -212,31 +208,24 @@ void TForm::SetVisible(bool Value) {
     Focus(d->ActiveControl);
 }
 
-void TForm::Show() {
-    SetVisible(true);
-}
-void TForm::Hide() {
-    SetVisible(false);
-}
 void TForm::Close() {
     SendMessageW(d->Wnd, WM_CLOSE, 0, 0);
 }
 
-int TForm::ShowModal() {
-    ModalResult = mrNone;
-    d->InModal = true;
+void RunModal(TForm& Form) {
     // The other forms take no input while the box is up, but stay on the screen.
     std::vector<::HWND> disabled;
     for (TForm* form : Application->Forms()) {
         ::HWND w = form->Record()->Wnd;
-        if (form != this && IsWindowEnabled(w)) {
+        if (form != &Form && IsWindowEnabled(w)) {
             EnableWindow(w, FALSE);
             disabled.push_back(w);
         }
     }
-    Show();
+    Form.Show();
     MSG msg;
-    while (ModalResult == mrNone && IsWindowVisible(d->Wnd) && GetMessageW(&msg, nullptr, 0, 0)) {
+    while (Form.ModalResult == mrNone && IsWindowVisible(Form.Record()->Wnd) &&
+           GetMessageW(&msg, nullptr, 0, 0)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
@@ -249,24 +238,13 @@ int TForm::ShowModal() {
     for (::HWND w : disabled) {
         EnableWindow(w, TRUE);
     }
-    d->InModal = false;
-    Hide();
-    // The pointer may have moved over the other forms while the box held it.
-    SyncPointerOfForms();
-    return ModalResult == mrNone ? mrCancel : ModalResult;
 }
 
-TFormBorderStyle TForm::BorderStyle() const {
-    return d->BorderStyle;
-}
 void TForm::SetBorderStyle(TFormBorderStyle Value) {
     if (d->BorderStyle != Value) {
         d->BorderStyle = Value;
         ApplyBorder(*d);
     }
-}
-TFormStyle TForm::FormStyle() const {
-    return d->FormStyle;
 }
 void TForm::SetFormStyle(TFormStyle Value) {
     if (d->FormStyle != Value) {
@@ -275,9 +253,6 @@ void TForm::SetFormStyle(TFormStyle Value) {
             ApplyStayOnTop(*d);
         }
     }
-}
-TWindowState TForm::WindowState() const {
-    return d->WindowState;
 }
 void TForm::SetWindowState(TWindowState Value) {
     if (d->WindowState == Value) {
@@ -290,16 +265,6 @@ void TForm::SetWindowState(TWindowState Value) {
     if (IsWindowVisible(d->Wnd)) {
         ShowWindow(d->Wnd, Value == TWindowState::wsNormal ? SW_RESTORE : ShowCommandFor(Value));
     }
-}
-TPosition TForm::Position() const {
-    return d->Position;
-}
-void TForm::SetPosition(TPosition Value) {
-    d->Position = Value;
-}
-
-bool TForm::AlphaBlend() const {
-    return d->AlphaBlend;
 }
 void TForm::SetAlphaBlend(bool Value) {
     // On, the window is layered with one opacity for all of it and no colour
@@ -315,40 +280,16 @@ void TForm::SetAlphaBlend(bool Value) {
                      RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
     }
 }
-std::uint8_t TForm::AlphaBlendValue() const {
-    return d->AlphaBlendValue;
-}
 void TForm::SetAlphaBlendValue(std::uint8_t Value) {
     d->AlphaBlendValue = Value;
     if (d->AlphaBlend) {
         ::SetLayeredWindowAttributes(d->Wnd, 0, Value, LWA_ALPHA);
     }
 }
-TControl* TForm::ActiveControl() const {
-    return d->ActiveControl;
-}
 void TForm::SetActiveControl(TControl* Value) {
     d->ActiveControl = Value;
     if (IsWindowVisible(d->Wnd)) {
         Focus(Value);
-    }
-}
-TPopupMenu* TForm::PopupMenu() const {
-    return d->PopupMenu;
-}
-void TForm::SetPopupMenu(TPopupMenu* Value) {
-    d->PopupMenu = Value;
-}
-
-void TForm::DoCreate() {
-    if (OnCreate) {
-        OnCreate(this);
-    }
-}
-
-void TForm::DoDestroy() {
-    if (OnDestroy) {
-        OnDestroy(this);
     }
 }
 

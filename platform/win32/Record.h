@@ -6,6 +6,7 @@
 // rewrite some of their names.
 #include "platform/Controls.h"
 #include "platform/Forms.h"
+#include "platform/common/Record.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -28,58 +29,12 @@ inline const HWND VelWndNoTopMost = HWND_NOTOPMOST;
 
 namespace vel {
 
-enum class TControlKind { Panel, Form, Label, Button, Image };
-
-struct TWindowRecord {
-    TControl* Control = nullptr;
-    TControlKind Kind = TControlKind::Panel;
+// A control's record: what every back end keeps (TRecordBase), and its real
+// window. The window's own place is the truth; the bounds follow it.
+struct TWindowRecord : TRecordBase {
     ::HWND Wnd = nullptr;
-
-    TControl* Parent = nullptr;
-    std::vector<TControl*> Children; // in creation order
-
-    // Bounds in the parent's client coordinates (child controls only); the
-    // window's own place is the truth, these follow it.
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
-    bool Visible = true;
-    TColor Color = clBtnFace;
-    std::string Caption;
-    TFont Font;
-    bool ParentFont = true;
-    bool InheritingFont = false;
-    TCursor Cursor = TCursor::crDefault;
-    TAlign Align = TAlign::alNone;
-    TBiDiMode BiDiMode = TBiDiMode::bdLeftToRight;
-    // The control has been told the pointer came over it and not yet that it left.
-    bool PointerIn = false;
-
-    // Forms only.
-    TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
-    TFormStyle FormStyle = TFormStyle::fsNormal;
-    TWindowState WindowState = TWindowState::wsNormal;
-    TPosition Position = TPosition::poDesigned;
-    bool AlphaBlend = false;
-    std::uint8_t AlphaBlendValue = 255;
-    TPopupMenu* PopupMenu = nullptr;
-    bool InModal = false;
     bool ShownOnce = false;
-    TControl* ActiveControl = nullptr;
-    // Where a maximised or minimised form goes back to, whole window, while it has no window state
-    // of its own yet.
-    TRect NormalBounds;
 
-    // Labels, buttons and images.
-    bool AutoSize = true;
-    bool WordWrap = false;
-    bool Default = false;
-    bool TabStop = true;
-    int TabOrder = 0;
-    TPicture Picture;
-
-    [[nodiscard]] bool IsForm() const { return Kind == TControlKind::Form; }
     void Repaint() const;
 };
 
@@ -97,9 +52,6 @@ inline HWND ToHandle(::HWND Wnd) {
     return reinterpret_cast<HWND>(Wnd);
 }
 
-// The record of the form that holds a control, or null when it is on none.
-TWindowRecord* FormRecordOf(const TControl* Control);
-
 // The window classes of the program and the window that holds controls with no parent yet.
 void RegisterWindowClasses();
 const wchar_t* FormClassName();
@@ -114,8 +66,6 @@ COLORREF ToColorRef(TColor Color);
 // The GDI font of a font of the form library; kept for the life of the program.
 HFONT FontHandle(const TFont& Font);
 
-// Lays out the docked children of a control.
-void AlignChildren(TWindowRecord& Parent);
 // Takes the record's bounds from its window after the window system moved or
 // sized it; lays out the children and runs OnResize when the size changed.
 void WindowPosChanged(TWindowRecord& R);
@@ -127,7 +77,6 @@ void PointerOnto(TWindowRecord& R);
 // Brings the enter and leave notices of a form's controls up to date with
 // where the pointer is now.
 void SyncPointer(TWindowRecord& Form);
-void SyncPointerOfForms();
 
 // The window that owns modal boxes and menus: the active form, else the main form.
 ::HWND OwnerWindow();

@@ -64,33 +64,25 @@ struct TRowBitmap {
 
 } // namespace
 
-bool TScreenReader::Read(const TScreenSampling& Sampling, std::vector<std::uint32_t>& Pixels) {
-    Pixels.clear();
-    if (!CanRead() || Sampling.StepX <= 0 || Sampling.StepY <= 0) {
-        return false;
-    }
-    const int w = Sampling.Area.Width() / Sampling.StepX;
-    const int h = Sampling.Area.Height() / Sampling.StepY;
-    if (w <= 0 || h <= 0) {
-        return true;
-    }
-    const int rowWidth = (w - 1) * Sampling.StepX + 1;
+bool TScreenReader::ReadGrid(const TSampleGrid& Grid, std::vector<std::uint32_t>& Pixels) {
+    const int w = Grid.Columns;
+    const int h = Grid.Rows;
+    const int rowWidth = (w - 1) * Grid.StepX + 1;
     HDC screen = GetDC(nullptr);
     bool ok = true;
     {
         TRowBitmap row(screen, rowWidth);
         ok = row.Bits != nullptr;
         Pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        // Each step samples the whole pixel at its middle (StepX / 2 rounds down).
-        const int x0 = d->Origin.x + Sampling.Area.Left + Sampling.StepX / 2;
-        const int y0 = d->Origin.y + Sampling.Area.Top + Sampling.StepY / 2;
+        const int x0 = d->Origin.x + Grid.First.X;
+        const int y0 = d->Origin.y + Grid.First.Y;
         for (int j = 0; ok && j < h; ++j) {
-            ok = BitBlt(row.Dc, 0, 0, rowWidth, 1, screen, x0, y0 + j * Sampling.StepY,
+            ok = BitBlt(row.Dc, 0, 0, rowWidth, 1, screen, x0, y0 + j * Grid.StepY,
                         SRCCOPY | CAPTUREBLT) != 0;
             GdiFlush();
             for (int i = 0; ok && i < w; ++i) {
                 Pixels[static_cast<std::size_t>(j) * w + i] =
-                    row.Bits[static_cast<std::size_t>(i) * Sampling.StepX] & 0xFFFFFFU;
+                    row.Bits[static_cast<std::size_t>(i) * Grid.StepX] & 0xFFFFFFU;
             }
         }
     }

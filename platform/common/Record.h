@@ -1,0 +1,143 @@
+// Internal to the platform layer: what every back end keeps of a control, the
+// part of its record that the code both back ends share works on. Each back
+// end's TWindowRecord derives from it and adds its window system's own.
+#pragma once
+
+#include "platform/Controls.h"
+#include "platform/Forms.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vel {
+
+enum class TControlKind { Panel, Form, Label, Button, Image };
+
+struct TRecordBase {
+    TControl* Control = nullptr;
+    TControlKind Kind = TControlKind::Panel;
+
+    TControl* Parent = nullptr;
+    std::vector<TControl*> Children; // in the order they joined, lowest first
+
+    // Bounds in the parent's client coordinates (child controls only).
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    bool Visible = true;
+    TColor Color = clBtnFace;
+    std::string Caption;
+    TFont Font;
+    bool ParentFont = true;
+    bool InheritingFont = false;
+    TCursor Cursor = TCursor::crDefault;
+    TAlign Align = TAlign::alNone;
+    TBiDiMode BiDiMode = TBiDiMode::bdLeftToRight;
+    // The control has been told the pointer came over it and not yet that it left.
+    bool PointerIn = false;
+
+    // Forms only.
+    TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
+    TFormStyle FormStyle = TFormStyle::fsNormal;
+    TWindowState WindowState = TWindowState::wsNormal;
+    TPosition Position = TPosition::poDesigned;
+    bool AlphaBlend = false;
+    std::uint8_t AlphaBlendValue = 255;
+    TPopupMenu* PopupMenu = nullptr;
+    bool InModal = false;
+    TControl* ActiveControl = nullptr;
+    // Where a maximised or minimised form goes back to, whole window.
+    TRect NormalBounds;
+
+    // Labels, buttons and images.
+    bool AutoSize = true;
+    bool WordWrap = false;
+    bool Default = false;
+    bool TabStop = true;
+    int TabOrder = 0;
+    TPicture Picture;
+
+    [[nodiscard]] bool IsForm() const { return Kind == TControlKind::Form; }
+};
+
+// The shared part of a control's record (defined by each back end, where the
+// whole record is known).
+[[nodiscard]] TRecordBase& Shared(TWindowRecord& R);
+[[nodiscard]] const TRecordBase& Shared(const TWindowRecord& R);
+[[nodiscard]] inline TRecordBase& Shared(const TControl& C) {
+    return Shared(*C.Record());
+}
+
+// The record of the form that holds a control, or null when it is on none.
+TWindowRecord* FormRecordOf(const TControl* Control);
+// Gives the docked children of a control the places the docking rule gives them.
+void AlignChildren(TWindowRecord& Parent);
+// Gives a child the font of its parent, as a font it follows and did not set.
+void InheritFont(TRecordBase& Child, const TRecordBase& Parent);
+// Takes a control out of its parent's children.
+void LeaveParent(TRecordBase& R);
+// A control going away: out of its parent's children, and its own children
+// without a parent.
+void Unlink(TRecordBase& R);
+// What a change of a control's font does on every back end: the control no
+// longer follows its parent's font unless the change came from there, and its
+// children that follow its font take it.
+void FontChanged(TRecordBase& R);
+
+// ---- what the shared code asks of the back end ---------------------------------
+
+// Repaints the control.
+void RepaintControl(const TWindowRecord& R);
+// Puts the control's window into its parent's (R.Parent, already among whose
+// children it is), or out of sight when it has none.
+void ApplyParent(TWindowRecord& R);
+// The control has joined its parent (or left it) and taken its font and place.
+void ParentChanged(TWindowRecord& R);
+// Puts the control's window at the record's bounds.
+void ApplyBounds(TWindowRecord& R);
+// Shows or hides the control's window as the record says.
+void ApplyVisible(TWindowRecord& R);
+// Gives the control's window the record's cursor.
+void ApplyCursor(TWindowRecord& R);
+// The control's rectangles or captions changed: what the window system must
+// hear of that beyond the control's own window.
+void LookChanged(TWindowRecord& R);
+// The control's colour changed.
+void ColorChanged(TWindowRecord& R);
+// Gives a label's or button's window its caption as the window's text.
+void ApplyCaptionText(TWindowRecord& R);
+
+// The size a text takes in a font, wrapped at word boundaries within
+// WrapWidth when that is above 0.
+struct TTextExtent {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+[[nodiscard]] TTextExtent MeasureText(const TFont& Font, const std::string& Text,
+                                      std::int32_t WrapWidth);
+
+// Shows a form modally and handles events until it has a modal result or is
+// hidden.
+void RunModal(TForm& Form);
+
+// ---- where the pointer is ------------------------------------------------------
+
+// A control and the controls it lies on, the outermost first.
+std::vector<TWindowRecord*> ChainOf(TWindowRecord& R);
+// The controls that hold the pointer by their notices, inner ones first.
+void CollectPointerIn(TWindowRecord& R, std::vector<TWindowRecord*>& Out);
+// Gives the pointer to a chain of controls under Top: every other control
+// that holds it leaves, inner ones first, then the chain's controls that do
+// not hold it enter, outer ones first. So the pointer is on one control at a
+// time, and going from one control to another leaves the first before
+// entering the second.
+void MoveOnto(TWindowRecord& Top, const std::vector<TWindowRecord*>& Chain);
+// The control and its children that hold the pointer leave, inner ones first.
+void LeaveAll(TWindowRecord& R);
+// Brings the enter and leave notices of every form's controls up to date with
+// where the pointer really is.
+void SyncPointerOfForms();
+
+} // namespace vel
