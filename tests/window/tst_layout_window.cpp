@@ -400,6 +400,12 @@ private slots:
                  }),
                  ("no error box; output:\n" + program.Output()).c_str());
         QVERIFY(!Server->IsMapped(frame) || !Server->Exists(frame));
+        // The box gets the keyboard once the window manager has focused it,
+        // which under Wine comes well after it is mapped: a key sent before
+        // goes to the window that held the focus and is lost.
+        QVERIFY2(
+            WaitFor([&] { return Server->HasFocus(box); }),
+            ("the error box never had the keyboard focus; output:\n" + program.Output()).c_str());
         Server->Key("Return");
         const std::optional<int> code = program.WaitExit();
         QVERIFY2(code.has_value(), "still running after the error box was dismissed");

@@ -118,6 +118,16 @@ class TestModesWindow : public QObject {
         }
         return Extents{v[0], v[1], v[2], v[3]};
     }
+    // The frame has no border, or has a title bar: neither while its client
+    // area cannot be found (under Wine, while the frame is being repainted).
+    bool Borderless() const {
+        const std::optional<Extents> e = FrameExtents();
+        return e && e->Empty();
+    }
+    bool Bordered() const {
+        const std::optional<Extents> e = FrameExtents();
+        return e && e->Top > 0;
+    }
     bool State(const char* Atom) const { return Server->HasAtom(Frame, "_NET_WM_STATE", Atom); }
     bool Maximised() const {
         if (UnderWine()) {
@@ -262,7 +272,7 @@ private slots:
 
     void fullScreenThenNormal() {
         QVERIFY(Choose(FullScreen));
-        QVERIFY(WaitFor([&] { return Maximised() && FrameExtents()->Empty(); }));
+        QVERIFY(WaitFor([&] { return Maximised() && Borderless(); }));
         QVERIFY(WaitFor([&] {
             return Client() == (Rect{0, 0, Server->Width(), Server->Height()});
         }));
@@ -278,11 +288,11 @@ private slots:
         // Again: nothing changes.
         QVERIFY(Choose(FullScreen));
         QVERIFY(Maximised());
-        QVERIFY(FrameExtents()->Empty());
+        QVERIFY(Borderless());
 
         // The border comes back; the frame stays maximised.
         QVERIFY(Choose(NormalScreen));
-        QVERIFY(WaitFor([&] { return FrameExtents()->Top > 0; }));
+        QVERIFY(WaitFor([&] { return Bordered(); }));
         QVERIFY(Maximised());
         QVERIFY(WaitFor([&] {
             const Extents e = *FrameExtents();
@@ -297,10 +307,8 @@ private slots:
         QVERIFY(Choose(BorderLess));
         // The border goes first and the size follows (Wine hands the new
         // style to the window manager before the window's new rectangle).
-        WaitFor([&] {
-            return FrameExtents()->Empty() && Client().W == before.W && Client().H == before.H;
-        });
-        QVERIFY(FrameExtents()->Empty());
+        WaitFor([&] { return Borderless() && Client().W == before.W && Client().H == before.H; });
+        QVERIFY(Borderless());
         QCOMPARE(Client().W, before.W);
         QCOMPARE(Client().H, before.H);
         QVERIFY(!Maximised());
@@ -309,10 +317,8 @@ private slots:
         QVERIFY2(problem.empty(), problem.c_str());
 
         QVERIFY(Choose(NormalScreen));
-        WaitFor([&] {
-            return FrameExtents()->Top > 0 && Client().W == before.W && Client().H == before.H;
-        });
-        QVERIFY(FrameExtents()->Top > 0);
+        WaitFor([&] { return Bordered() && Client().W == before.W && Client().H == before.H; });
+        QVERIFY(Bordered());
         QCOMPARE(Client().W, before.W);
         QCOMPARE(Client().H, before.H);
         QVERIFY(!Maximised());

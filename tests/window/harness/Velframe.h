@@ -35,6 +35,12 @@ namespace vel::xharness {
 [[nodiscard]] std::optional<std::string> WindowsPath(const std::filesystem::path& Prefix,
                                                      const std::filesystem::path& File);
 
+// How long the program may take to show its frame. Under Wine every run
+// starts Wine's server, services and desktop afresh (the last run ended
+// them): on a loaded two-core machine that alone takes 7 to 14 s, now and
+// then more than 20.
+inline const std::chrono::milliseconds StartDeadline = UnderWine() ? 90s : DefaultDeadline;
+
 inline constexpr const char* FrameTitle = "Vel 動画フレーム";
 // Wine names a program's windows after its file.
 inline const std::string FrameClass = UnderWine() ? "velframe.exe" : "velframe";
@@ -74,7 +80,7 @@ public:
 
     // Waits until the frame window is mapped with its shape set; 0 when that
     // does not happen in time or the program ends first.
-    XWindow WaitForFrame(std::chrono::milliseconds Timeout = DefaultDeadline);
+    XWindow WaitForFrame(std::chrono::milliseconds Timeout = StartDeadline);
     // The frame window found by WaitForFrame.
     [[nodiscard]] XWindow Frame() const { return FFrame; }
     // The frame's client area in root coordinates: the frame window's own area

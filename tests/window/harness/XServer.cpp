@@ -342,6 +342,35 @@ Window XServer::WindowUnderPointer() const {
     return QueryPointer(FDisplay, Root()).Child;
 }
 
+Window XServer::FocusWindow() const {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(FDisplay, &focus, &revert);
+    // PointerRoot (keys go to the window under the pointer) is no window either.
+    return focus == PointerRoot ? None : focus;
+}
+
+bool XServer::HasFocus(Window W) const {
+    const Window root = Root();
+    for (Window w = FocusWindow(); w != None && w != root;) {
+        if (w == W) {
+            return true;
+        }
+        Window r = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(FDisplay, w, &r, &parent, &children, &count) == 0) {
+            return false;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        w = parent;
+    }
+    return false;
+}
+
 // ---- windows ----------------------------------------------------------------
 
 Atom XServer::Intern(const char* Name) const {

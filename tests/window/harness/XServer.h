@@ -141,6 +141,11 @@ public:
     // Another client holds the pointer grabbed (a window manager moving a
     // window, an open popup menu): a click now goes to that client.
     [[nodiscard]] bool PointerGrabbed() const;
+    // The window that holds the keyboard focus (XGetInputFocus): a key sent
+    // now goes to it; 0 when the focus is on no window.
+    [[nodiscard]] XWindow FocusWindow() const;
+    // The focus is on W or a window inside it: a key sent now reaches W.
+    [[nodiscard]] bool HasFocus(XWindow W) const;
 
     // ---- windows
     [[nodiscard]] XAtom Intern(const char* Name) const;
