@@ -246,7 +246,10 @@ private slots:
             // after the look changed back) the first right click opens no
             // menu; not found yet. A second click must open it.
             if (!WaitFor([&] { return !(popups = Program->ShownPopups()).empty(); }, 5s)) {
-                qWarning("%s: no menu after the first right click; clicking again", c.Name);
+                const auto beneath = Catcher->TakePresses();
+                qWarning("%s: no menu after the first right click (%zu press%s reached the window "
+                         "beneath); clicking again",
+                         c.Name, beneath.size(), beneath.size() == 1 ? "" : "es");
                 Server->Click(c.At.X, c.At.Y, RightButton);
             }
             QVERIFY2(WaitFor([&] { return !(popups = Program->ShownPopups()).empty(); }), c.Name);
@@ -257,6 +260,11 @@ private slots:
                 (std::string(c.Name) + ": menu at " + ToString(menu.value_or(Rect{}))).c_str());
             Server->Key("Escape");
             QVERIFY2(WaitFor([&] { return Program->ShownPopups().empty(); }), c.Name);
+            // Once the menu is gone the program looks again where the pointer
+            // is and sets the look for it; that must be on the screen before
+            // the pointer moves on, or a look arriving late could make the
+            // frame see-through under the next click.
+            ReadyToTakeInput(c.At, onStrip(c));
         }
         // In the interior the right button reaches the window beneath instead.
         const Point inside{in.X + in.W / 2, in.Y + in.H / 2};
