@@ -14,7 +14,7 @@ void TApplication::Initialize() {
     RegisterWindowClasses();
 }
 
-// The main form gets its window when it is made, as every form does.
+// The main form gets its window when it is first needed, as every form does.
 void MainFormChosen(TForm& /*Form*/) {}
 
 void RunMessageLoop() {

@@ -39,14 +39,11 @@ void LoadCommonControls() {
     (void)loaded;
 }
 
-::HWND CreateControlWindow(TWindowRecord* R) {
+// A button's window is made with the control; a form's, panel's, label's or
+// image's when first needed (see EnsureWindow).
+::HWND CreateEagerWindow(TWindowRecord* R) {
     RegisterWindowClasses();
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (R->Kind == TControlKind::Form) {
-        // The window system chooses the first place; the program sets the size.
-        return CreateWindowExW(0, FormClassName(), L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                               CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, R);
-    }
     if (R->Kind == TControlKind::Button) {
         LoadCommonControls();
         ::HWND w =
@@ -56,9 +53,40 @@ void LoadCommonControls() {
         R->Wnd = w;
         return w;
     }
-    return CreateWindowExW(0, ControlClassName(), L"",
-                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                           ParkingWindow(), nullptr, instance, R);
+    return nullptr;
+}
+
+bool HasWindow(const TControl* Control) {
+    return Control != nullptr && Control->Record()->Wnd != nullptr;
+}
+
+// Makes the window of a control that has none, in its parent's window (or
+// out of sight without a parent), already where its bounds say, shown or
+// hidden as it is, with its caption. A new child window lies below its
+// siblings; it is raised to its place among them (later children above
+// earlier ones) only when an earlier sibling already has its window.
+::HWND MakeWindow(TWindowRecord& R) {
+    RegisterWindowClasses();
+    if (R.IsForm()) {
+        return MakeFormWindow(R);
+    }
+    ::HWND parentWnd = R.Parent != nullptr ? EnsureWindow(*R.Parent->Record()) : ParkingWindow();
+    const DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (R.Visible ? WS_VISIBLE : 0);
+    const std::wstring text = R.Kind == TControlKind::Label ? Widen(R.Caption) : std::wstring();
+    CreateWindowExW(0, ControlClassName(), text.c_str(), style, R.Left, R.Top, R.Width, R.Height,
+                    parentWnd, nullptr, GetModuleHandleW(nullptr), &R);
+    if (R.Wnd == nullptr || R.Parent == nullptr) {
+        return R.Wnd;
+    }
+    const std::vector<TControl*>& siblings = Shared(*R.Parent).Children;
+    const auto self = std::find(siblings.begin(), siblings.end(), R.Control);
+    if (std::none_of(siblings.begin(), self, HasWindow)) {
+        return R.Wnd;
+    }
+    const auto above = std::find_if(self + 1, siblings.end(), HasWindow);
+    SetWindowPos(R.Wnd, above != siblings.end() ? (*above)->Record()->Wnd : VelWndTop, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return R.Wnd;
 }
 
 // Whether the pointer is over the window now.
@@ -69,6 +97,20 @@ bool PointerOver(::HWND Wnd) {
 
 } // namespace
 
+::HWND EnsureWindow(TWindowRecord& R) {
+    return R.Wnd != nullptr ? R.Wnd : MakeWindow(R);
+}
+
+// Children are made last first, each below the ones made before it, so that
+// later children lie above earlier ones without being moved.
+void EnsureChildWindows(TWindowRecord& R) {
+    for (auto c = R.Children.rbegin(); c != R.Children.rend(); ++c) {
+        TWindowRecord& child = *(*c)->Record();
+        EnsureWindow(child);
+        EnsureChildWindows(child);
+    }
+}
+
 // ---- what the shared controls ask of the window system ----------------------------
 
 void RepaintControl(const TWindowRecord& R) {
@@ -76,7 +118,17 @@ void RepaintControl(const TWindowRecord& R) {
 }
 
 void ApplyParent(TWindowRecord& R) {
-    ::HWND parentWnd = R.Parent != nullptr ? R.Parent->Record()->Wnd : ParkingWindow();
+    if (R.Wnd == nullptr) {
+        // Made now only into a parent on the screen; otherwise when its form
+        // is shown, or its handle is asked for.
+        if (R.Parent != nullptr && HasWindow(R.Parent) &&
+            IsWindowVisible(R.Parent->Record()->Wnd) != FALSE) {
+            MakeWindow(R);
+            EnsureChildWindows(R);
+        }
+        return;
+    }
+    ::HWND parentWnd = R.Parent != nullptr ? EnsureWindow(*R.Parent->Record()) : ParkingWindow();
     // A window given a new parent lies above its new siblings, so later
     // children lie above earlier ones, and it keeps its place in the parent's
     // client area; it is moved only if it is not where its bounds say.
@@ -95,18 +147,25 @@ void ApplyParent(TWindowRecord& R) {
 // The window system keeps a child window where its parent's is.
 void ParentChanged(TWindowRecord& /*R*/) {}
 
+// A control without its window yet gets it where the record says.
 void ApplyBounds(TWindowRecord& R) {
+    if (R.Wnd == nullptr) {
+        return;
+    }
     SetWindowPos(R.Wnd, nullptr, R.Left, R.Top, R.Width, R.Height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ApplyVisible(TWindowRecord& R) {
+    if (R.Wnd == nullptr) {
+        return;
+    }
     ShowWindow(R.Wnd, R.Visible ? SW_SHOWNA : SW_HIDE);
 }
 
 void ApplyCursor(TWindowRecord& R) {
     // The window system asks for the cursor only when the pointer moves:
     // a pointer resting on the control gets the new one now.
-    if (PointerOver(R.Wnd)) {
+    if (R.Wnd != nullptr && PointerOver(R.Wnd)) {
         SendMessageW(R.Wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(R.Wnd),
                      MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     }
@@ -131,7 +190,7 @@ TControl::TControl(TComponent* AOwner, Kind AKind)
     : TComponent(AOwner), d(std::make_unique<TWindowRecord>()) {
     d->Control = this;
     d->Kind = static_cast<TControlKind>(static_cast<int>(AKind));
-    d->Wnd = CreateControlWindow(d.get());
+    d->Wnd = CreateEagerWindow(d.get());
     d->Font.OnChange = [r = d.get()] {
         FontChanged(*r);
         if (r->Kind == TControlKind::Button && r->Wnd != nullptr) {
@@ -159,9 +218,9 @@ TControl::~TControl() {
 namespace {
 
 // A form's bounds are those of its whole window, frame included.
-RECT OuterRect(const TWindowRecord& R) {
+RECT OuterRect(TWindowRecord& R) {
     RECT r{};
-    GetWindowRect(R.Wnd, &r);
+    GetWindowRect(EnsureWindow(R), &r);
     return r;
 }
 
@@ -211,18 +270,18 @@ void WindowPosChanged(TWindowRecord& R) {
 
 TPoint TControl::ClientToScreen(TPoint Point) const {
     POINT p{Point.X, Point.Y};
-    ::ClientToScreen(d->Wnd, &p);
+    ::ClientToScreen(EnsureWindow(*d), &p);
     return {p.x, p.y};
 }
 
 TPoint TControl::ScreenToClient(TPoint Point) const {
     POINT p{Point.X, Point.Y};
-    ::ScreenToClient(d->Wnd, &p);
+    ::ScreenToClient(EnsureWindow(*d), &p);
     return {p.x, p.y};
 }
 
 HWND TControl::Handle() const {
-    return ToHandle(d->Wnd);
+    return ToHandle(EnsureWindow(*d));
 }
 
 } // namespace vel

@@ -9,11 +9,35 @@ namespace vel {
 
 namespace {
 
+// The styles the form's window has, or is to have when it is made.
+TWindowBorder StylesOf(const TWindowRecord& R) {
+    if (R.Wnd != nullptr) {
+        return {static_cast<DWORD>(GetWindowLongW(R.Wnd, GWL_STYLE)),
+                static_cast<DWORD>(GetWindowLongW(R.Wnd, GWL_EXSTYLE))};
+    }
+    TWindowBorder b = WindowBorderFor(R.BorderStyle);
+    b.Style |= WS_CLIPCHILDREN;
+    b.ExStyle |= R.AlphaBlend ? WS_EX_LAYERED : 0;
+    return b;
+}
+
 // Moves and sizes the window; nothing when it is there already (a top-level
-// window's move is costly even when nothing changes).
+// window's move is costly even when nothing changes). A form without its
+// window yet keeps the size and place for when the window is made.
 void SetOuterRect(TWindowRecord& R, int L, int T, int W, int H, UINT Flags) {
     W = std::max(W, 0);
     H = std::max(H, 0);
+    if (R.Wnd == nullptr) {
+        if ((Flags & SWP_NOMOVE) == 0) {
+            R.HasPendingPlace = true;
+            R.PendingPlace = {L, T};
+        }
+        if ((Flags & SWP_NOSIZE) == 0) {
+            R.PendingWidth = W;
+            R.PendingHeight = H;
+        }
+        return;
+    }
     RECT now{};
     if (GetWindowRect(R.Wnd, &now) != FALSE &&
         ((Flags & SWP_NOMOVE) != 0 || (now.left == L && now.top == T)) &&
@@ -25,15 +49,22 @@ void SetOuterRect(TWindowRecord& R, int L, int T, int W, int H, UINT Flags) {
 
 RECT ClientArea(const TWindowRecord& R) {
     RECT r{};
-    GetClientRect(R.Wnd, &r);
-    return r;
+    if (R.Wnd != nullptr) {
+        GetClientRect(R.Wnd, &r);
+        return r;
+    }
+    // What the window will have: its size less the frame its styles give it.
+    const TWindowBorder b = StylesOf(R);
+    AdjustWindowRectEx(&r, b.Style, FALSE, b.ExStyle);
+    return {0, 0, std::max<LONG>(R.PendingWidth - (r.right - r.left), 0),
+            std::max<LONG>(R.PendingHeight - (r.bottom - r.top), 0)};
 }
 
 // Gives the form a client area of the given size, its frame around it.
 void SetClientSize(TWindowRecord& R, int W, int H) {
     RECT r{0, 0, std::max(W, 0), std::max(H, 0)};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(R.Wnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(R.Wnd, GWL_EXSTYLE)));
+    const TWindowBorder b = StylesOf(R);
+    AdjustWindowRectEx(&r, b.Style, FALSE, b.ExStyle);
     SetOuterRect(R, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE);
 }
 
@@ -71,6 +102,10 @@ void ApplyBorder(TWindowRecord& R) {
                  SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Also done when the form is shown and already in its place in the stacking
+// order: Wine then sets the window's place on the X server anew, which puts a
+// frame partly off the screen back where it was placed after a window manager
+// moved it onto the screen as it was mapped.
 void ApplyStayOnTop(TWindowRecord& R) {
     const bool top = R.FormStyle == TFormStyle::fsStayOnTop;
     SetWindowPos(R.Wnd, top ? VelWndTopMost : VelWndNoTopMost, 0, 0, 0, 0,
@@ -108,6 +143,22 @@ void Focus(TControl* Control) {
 
 } // namespace
 
+// Made when first needed (shown, or its handle or bounds asked for), at the
+// size and place it was given; without a place, where the window system
+// chooses. So a form set up before it is shown is made once, as it is to be.
+::HWND MakeFormWindow(TWindowRecord& R) {
+    const TWindowBorder b = StylesOf(R);
+    const int x = R.HasPendingPlace ? R.PendingPlace.X : CW_USEDEFAULT;
+    const int y = R.HasPendingPlace ? R.PendingPlace.Y : CW_USEDEFAULT;
+    CreateWindowExW(b.ExStyle, FormClassName(), Widen(R.Caption).c_str(), b.Style, x, y,
+                    R.PendingWidth, R.PendingHeight, nullptr, nullptr, GetModuleHandleW(nullptr),
+                    &R);
+    if (R.Wnd != nullptr && R.AlphaBlend) {
+        ::SetLayeredWindowAttributes(R.Wnd, 0, R.AlphaBlendValue, LWA_ALPHA);
+    }
+    return R.Wnd;
+}
+
 TForm::TForm(TComponent* AOwner) : TControl(AOwner, Kind::Form) {
     d->Visible = false;
 }
@@ -118,6 +169,7 @@ void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth
 }
 
 TRect TForm::NormalBounds() const {
+    EnsureWindow(*d);
     ::WINDOWPLACEMENT p{};
     p.length = sizeof p;
     if (d->WindowState == TWindowState::wsNormal || !::GetWindowPlacement(d->Wnd, &p)) {
@@ -165,7 +217,9 @@ void TForm::SetClientHeight(std::int32_t Value) {
 
 void TForm::SetCaption(const std::string& Value) {
     d->Caption = Value;
-    SetWindowTextW(d->Wnd, Widen(Value).c_str());
+    if (d->Wnd != nullptr) {
+        SetWindowTextW(d->Wnd, Widen(Value).c_str());
+    }
 }
 
 void TForm::SetVisible(bool Value) {
@@ -178,6 +232,7 @@ void TForm::SetVisible(bool Value) {
         return;
     }
     d->Visible = true;
+    EnsureWindow(*d);
     if (OnShow) {
         OnShow(this);
     }
@@ -185,6 +240,9 @@ void TForm::SetVisible(bool Value) {
         CentreOnScreen(*d);
     }
     d->ShownOnce = true;
+    // The controls' windows are made now, where the form's handlers left
+    // them, before the form is first painted.
+    EnsureChildWindows(*d);
     const TWindowState state = d->WindowState;
     if (state != TWindowState::wsNormal) {
         // Restored, the form goes back to where it was placed.
@@ -209,7 +267,7 @@ void TForm::SetVisible(bool Value) {
 }
 
 void TForm::Close() {
-    SendMessageW(d->Wnd, WM_CLOSE, 0, 0);
+    SendMessageW(EnsureWindow(*d), WM_CLOSE, 0, 0);
 }
 
 void RunModal(TForm& Form) {
@@ -241,10 +299,19 @@ void RunModal(TForm& Form) {
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle Value) {
-    if (d->BorderStyle != Value) {
-        d->BorderStyle = Value;
-        ApplyBorder(*d);
+    if (d->BorderStyle == Value) {
+        return;
     }
+    if (d->Wnd == nullptr) {
+        // The client area keeps its size, the new border around it, as a
+        // window's does.
+        const RECT client = ClientArea(*d);
+        d->BorderStyle = Value;
+        SetClientSize(*d, client.right, client.bottom);
+        return;
+    }
+    d->BorderStyle = Value;
+    ApplyBorder(*d);
 }
 void TForm::SetFormStyle(TFormStyle Value) {
     if (d->FormStyle != Value) {
@@ -270,6 +337,9 @@ void TForm::SetAlphaBlend(bool Value) {
     // On, the window is layered with one opacity for all of it and no colour
     // key; off, it is no longer layered. Either way nothing is see-through.
     d->AlphaBlend = Value;
+    if (d->Wnd == nullptr) {
+        return; // made with it
+    }
     const LONG ex = GetWindowLongW(d->Wnd, GWL_EXSTYLE);
     if (Value) {
         SetWindowLongW(d->Wnd, GWL_EXSTYLE, ex | WS_EX_LAYERED);
@@ -282,7 +352,7 @@ void TForm::SetAlphaBlend(bool Value) {
 }
 void TForm::SetAlphaBlendValue(std::uint8_t Value) {
     d->AlphaBlendValue = Value;
-    if (d->AlphaBlend) {
+    if (d->AlphaBlend && d->Wnd != nullptr) {
         ::SetLayeredWindowAttributes(d->Wnd, 0, Value, LWA_ALPHA);
     }
 }

@@ -23,6 +23,7 @@
 
 // The special places in the stacking order, named outside the namespace so
 // that their macros name the real window handle type.
+inline const HWND VelWndTop = HWND_TOP;
 inline const HWND VelWndTopMost = HWND_TOPMOST;
 inline const HWND VelWndMessage = HWND_MESSAGE;
 inline const HWND VelWndNoTopMost = HWND_NOTOPMOST;
@@ -34,6 +35,13 @@ namespace vel {
 struct TWindowRecord : TRecordBase {
     ::HWND Wnd = nullptr;
     bool ShownOnce = false;
+    // A form whose window is not made yet: the size its window is to have
+    // (0 by 0: the smallest the window system allows) and, once it has been
+    // given one, its place.
+    std::int32_t PendingWidth = 0;
+    std::int32_t PendingHeight = 0;
+    bool HasPendingPlace = false;
+    TPoint PendingPlace;
 
     void Repaint() const;
 };
@@ -51,6 +59,14 @@ inline ::HWND ToWnd(HWND Handle) {
 inline HWND ToHandle(::HWND Wnd) {
     return reinterpret_cast<HWND>(Wnd);
 }
+
+// The control's window, made now if it has none yet: a panel's, label's or
+// image's window is made only when it is needed (see Controls.cpp).
+::HWND EnsureWindow(TWindowRecord& R);
+// Makes the windows that the control's children and theirs do not have yet.
+void EnsureChildWindows(TWindowRecord& R);
+// Makes a form's window, with the caption, border, size and place it was given.
+::HWND MakeFormWindow(TWindowRecord& R);
 
 // The window classes of the program and the window that holds controls with no parent yet.
 void RegisterWindowClasses();

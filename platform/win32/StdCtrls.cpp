@@ -7,7 +7,11 @@ namespace vel {
 // The caption is also the window's text, as a static control's is, so that
 // other programs (screen readers, test tools) can read a label's; the label
 // still paints it itself.
+// A label without its window yet is given its caption when the window is made.
 void ApplyCaptionText(TWindowRecord& R) {
+    if (R.Wnd == nullptr) {
+        return;
+    }
     SetWindowTextW(R.Wnd, Widen(R.Caption).c_str());
 }
 

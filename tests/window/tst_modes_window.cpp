@@ -370,7 +370,8 @@ private slots:
         }));
         const Rect boxArea = BoxClient(box);
         if (!UnderWine()) {
-            // Under Wine the designed size is how the client area is found.
+            // Under Wine the designed size is how the client area is found (the
+            // reader of the box's windows checks it there).
             QCOMPARE(boxArea.W, 298);
             QCOMPARE(boxArea.H, 219);
         }
@@ -476,6 +477,9 @@ private slots:
             why.append(text).append("\"; the reader printed:\n").append(output);
             QVERIFY2(shown[place] == text, why.c_str());
         }
+        // The box's designed client size, as the program itself sees it: the
+        // box's border is set after its size and goes around it.
+        QCOMPARE(QString::fromStdString(shown["client"]), QString("298,219"));
         Server->Click(BoxClient(box).X + 216 + 32, BoxClient(box).Y + 26 + 11); // OK
         QVERIFY(WaitFor([&] { return !Server->IsMapped(box); }));
     }

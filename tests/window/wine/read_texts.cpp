@@ -1,7 +1,8 @@
 // Prints the texts of the child windows of the about box ("バージョン情報")
 // as another program sees them: the window text that GetWindowTextW reads,
 // one child a line, as "left,top<TAB>text" with the child's place in the
-// box's client area and the text in UTF-8. The window tests run it under
+// box's client area and the text in UTF-8; then the size of the box's client
+// area as "client<TAB>width,height". The window tests run it under
 // the same Wine server as the program.
 // Exit code 0 when the box was found, 2 when it was not.
 #ifndef NOMINMAX
@@ -80,6 +81,10 @@ int main() {
     }
     Listing listing{box, {}};
     EnumChildWindows(box, ListChild, reinterpret_cast<LPARAM>(&listing));
+    RECT client{};
+    GetClientRect(box, &client);
+    listing.Out +=
+        "client\t" + std::to_string(client.right) + "," + std::to_string(client.bottom) + "\n";
     Write(GetStdHandle(STD_OUTPUT_HANDLE), listing.Out);
     return 0;
 }
