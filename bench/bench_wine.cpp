@@ -16,6 +16,13 @@
 // key as velframe.exe's frame is: Wine draws such a window's caption and
 // borders itself, where a plain window's are left to the window manager.
 //
+// Beside the time to the window mapped with its hole, the time to the window
+// mapped: what comes between is the painting of the frame, from which Wine
+// takes the shape.
+//
+// bench/run.sh gives it the programs as released (stripped); the output
+// names their sizes.
+//
 // One Wine prefix is made for the whole run (not timed) on a private Xvfb;
 // the alternating runs share one persistent wineserver, started before them,
 // and a few cold starts (each with a wineserver of its own) come first.
@@ -85,6 +92,7 @@ struct Program {
 
 struct Sample {
     double Ms = 0;
+    double MappedMs = 0;    // exec to the window mapped (its hole may come later)
     double CpuMs = 0;       // the program's, exec to shown
     double ServerCpuMs = 0; // the persistent wineserver's over the same span
 
@@ -189,8 +197,7 @@ public:
         Process program({FWine, P.Exe.string()},
                         FTraced ? WithVariable(FEnv, "WINEDEBUG", "+server") : FEnv,
                         output.string());
-        const std::optional<std::pair<Clock::time_point, XWindow>> shown =
-            WaitShown(P, program.Pid());
+        const std::optional<Shown> shown = WaitShown(P, program.Pid());
         const long long cpu = CpuNanoseconds(program.Pid()).value_or(0);
         const long long serverAfter = ServerCpu();
         if (!shown) {
@@ -202,7 +209,9 @@ public:
             return std::nullopt;
         }
         Sample s;
-        s.Ms = std::chrono::duration<double, std::milli>(shown->first - program.Started()).count();
+        s.Ms = std::chrono::duration<double, std::milli>(shown->At - program.Started()).count();
+        s.MappedMs =
+            std::chrono::duration<double, std::milli>(shown->Mapped - program.Started()).count();
         s.CpuMs = static_cast<double>(cpu) / 1e6;
         s.ServerCpuMs = static_cast<double>(serverAfter - serverBefore) / 1e6;
         // Memory once the program has gone quiet: the peak so far and what stays resident.
@@ -211,7 +220,7 @@ public:
         s.RssMiB = MiB(StatusKiB(program.Pid(), "VmRSS").value_or(0));
         const std::set<pid_t> desktops = DesktopProcesses(FPrefix);
         FDesktops.insert(desktops.begin(), desktops.end());
-        FServer.SendDeleteWindow(shown->second);
+        FServer.SendDeleteWindow(shown->Window);
         if (!program.WaitExit(DefaultDeadline)) {
             std::fprintf(stderr, "%s did not exit when closed\n", P.Name.c_str());
             return std::nullopt;
@@ -309,10 +318,18 @@ private:
         return !P.Hole || HasEnclosedHole(FServer.ShapeRects(W));
     }
 
+    struct Shown {
+        Clock::time_point At;     // shown as P must be
+        Clock::time_point Mapped; // mapped
+        XWindow Window = 0;
+    };
+
     // Follows the root's new windows (their maps, shapes and titles) until
-    // P's window is shown: the moment the event that showed it was read.
-    std::optional<std::pair<Clock::time_point, XWindow>> WaitShown(const Program& P, pid_t Pid) {
+    // P's window is shown: the moment the event that showed it was read, and
+    // the moment the window was seen mapped.
+    std::optional<Shown> WaitShown(const Program& P, pid_t Pid) {
         const auto deadline = Clock::now() + ShowDeadline;
+        std::optional<Clock::time_point> mapped;
         while (Clock::now() < deadline) {
             while (XPending(Dpy()) > 0) {
                 XEvent e;
@@ -330,8 +347,11 @@ private:
                 } else if (e.type == FShapeEvent + ShapeNotify) {
                     w = reinterpret_cast<XShapeEvent&>(e).window;
                 }
+                if (w != 0 && !mapped && IsShown({P.Name, P.Exe, P.Title, false}, Pid, w)) {
+                    mapped = seen;
+                }
                 if (w != 0 && IsShown(P, Pid, w)) {
-                    return std::make_pair(seen, w);
+                    return Shown{seen, mapped.value_or(seen), w};
                 }
             }
             const auto left =
@@ -370,9 +390,10 @@ void PrintMemory(const char* Label, const std::vector<double>& MiBs) {
 }
 
 struct Series {
-    std::vector<double> Ms, Cpu, ServerCpu, Hwm, Rss;
+    std::vector<double> Ms, MappedMs, Cpu, ServerCpu, Hwm, Rss;
     void Add(const Sample& S) {
         Ms.push_back(S.Ms);
+        MappedMs.push_back(S.MappedMs);
         Cpu.push_back(S.CpuMs);
         ServerCpu.push_back(S.ServerCpuMs);
         Hwm.push_back(S.HwmMiB);
@@ -454,6 +475,10 @@ int main(int argc, char** argv) {
 
     std::printf("Windows program under Wine (%s), Xvfb %dx%d, no window manager\n", wine.c_str(),
                 options.Width, options.Height);
+    std::printf("  programs run: velframe.exe %.0f KiB, minimal %.0f KiB%s\n",
+                static_cast<double>(fs::file_size(velframe.Exe)) / 1024.0,
+                static_cast<double>(fs::file_size(minimal.Exe)) / 1024.0,
+                withLayered ? ", minimal layered likewise" : "");
     const auto bootStart = Clock::now();
     const Environment bootEnv = WithVariable(env, "DISPLAY", "");
     if (!bench.RunToEnd({wine, "wineboot", "-i"}, bootEnv) ||
@@ -529,6 +554,7 @@ int main(int argc, char** argv) {
     PrintTimes("minimal Win32 window", warmMin.Ms);
     std::printf("  %-34s %7.2f x\n", "ratio velframe / minimal",
                 Median(warmVel.Ms) / Median(warmMin.Ms));
+    PrintTimes("velframe.exe mapped, hole not yet", warmVel.MappedMs);
     if (withLayered) {
         PrintTimes("minimal layered window", warmLayered.Ms);
         std::printf("  %-34s %7.2f x\n", "ratio velframe / minimal layered",

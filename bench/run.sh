@@ -138,9 +138,15 @@ wine_bench() {
     cmake -S . -B build/bench-win64 -G Ninja --toolchain cmake/toolchains/mingw-x86_64.cmake \
           -DCMAKE_BUILD_TYPE=Release -DVELFRAME_TESTS=OFF -DVELFRAME_BENCH=ON >/dev/null
     cmake --build build/bench-win64 --target velframe minimal_win32 minimal_layered >/dev/null
-    build/bench/bench/bench_wine "${WINE_RUNS:-21}" build/bench-win64/velframe.exe \
-        build/bench-win64/bench/minimal_win32.exe "$wine" "$wineserver" \
-        build/bench-win64/bench/minimal_layered.exe
+    # The programs as released: scripts/build-windows.sh strips velframe.exe,
+    # and the minimal programs are stripped alike.
+    local released=build/bench-win64/released
+    mkdir -p "$released"
+    for exe in velframe.exe bench/minimal_win32.exe bench/minimal_layered.exe; do
+        x86_64-w64-mingw32-strip -o "$released/${exe##*/}" "build/bench-win64/$exe"
+    done
+    build/bench/bench/bench_wine "${WINE_RUNS:-21}" "$released/velframe.exe" \
+        "$released/minimal_win32.exe" "$wine" "$wineserver" "$released/minimal_layered.exe"
 }
 
 benches=("$@")
