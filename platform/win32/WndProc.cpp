@@ -184,6 +184,11 @@ void Command(LPARAM L, WPARAM W) {
 
 LRESULT Handle(TWindowRecord& R, ::HWND Wnd, UINT Message, WPARAM W, LPARAM L) {
     switch (Message) {
+    case WM_NCPAINT:
+        if (!R.IsForm()) {
+            return 0; // a control has no border or scroll bars to draw
+        }
+        break;
     case WM_ERASEBKGND:
         return 1; // painted whole in WM_PAINT
     case WM_PAINT: {
