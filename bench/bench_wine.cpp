@@ -475,10 +475,14 @@ int main(int argc, char** argv) {
 
     std::printf("Windows program under Wine (%s), Xvfb %dx%d, no window manager\n", wine.c_str(),
                 options.Width, options.Height);
-    std::printf("  programs run: velframe.exe %.0f KiB, minimal %.0f KiB%s\n",
+    std::printf("  programs run: velframe.exe %.0f KiB, minimal %.0f KiB",
                 static_cast<double>(fs::file_size(velframe.Exe)) / 1024.0,
-                static_cast<double>(fs::file_size(minimal.Exe)) / 1024.0,
-                withLayered ? ", minimal layered likewise" : "");
+                static_cast<double>(fs::file_size(minimal.Exe)) / 1024.0);
+    if (withLayered) {
+        std::printf(", minimal layered %.0f KiB",
+                    static_cast<double>(fs::file_size(layered.Exe)) / 1024.0);
+    }
+    std::printf("\n");
     const auto bootStart = Clock::now();
     const Environment bootEnv = WithVariable(env, "DISPLAY", "");
     if (!bench.RunToEnd({wine, "wineboot", "-i"}, bootEnv) ||
