@@ -256,11 +256,17 @@ void TForm::SetVisible(bool Value) {
         p.showCmd = static_cast<UINT>(ShowCommandFor(state));
         ::SetWindowPlacement(d->Wnd, &p);
     } else {
-        ShowWindow(d->Wnd, SW_SHOWNORMAL);
+        ShowWindow(d->Wnd, SW_SHOWNOACTIVATE);
     }
     d->WindowState = state;
     ApplyStayOnTop(*d);
+    // The form is painted and put on the screen before it is activated: a
+    // look at the queue lets the window system show what was painted (Wine
+    // does so when the queue is empty). Activating it then brings the input
+    // method up, which under Wine loads COM: the frame is seen whole first.
     UpdateWindow(d->Wnd);
+    MSG pending;
+    PeekMessageW(&pending, nullptr, 0, 0, PM_NOREMOVE);
     // The shown form takes the keyboard, so that its control with the focus has it.
     SetForegroundWindow(d->Wnd);
     Focus(d->ActiveControl);
