@@ -119,10 +119,11 @@ void RepaintControl(const TWindowRecord& R) {
 
 void ApplyParent(TWindowRecord& R) {
     if (R.Wnd == nullptr) {
-        // Made now only into a parent on the screen; otherwise when its form
-        // is shown, or its handle is asked for.
-        if (R.Parent != nullptr && HasWindow(R.Parent) &&
-            IsWindowVisible(R.Parent->Record()->Wnd) != FALSE) {
+        // Made now when its form is on the screen (even into a hidden panel,
+        // which may be shown later); otherwise when its form is shown, or its
+        // handle is asked for.
+        const TWindowRecord* form = R.Parent != nullptr ? FormRecordOf(R.Control) : nullptr;
+        if (form != nullptr && form->Wnd != nullptr && IsWindowVisible(form->Wnd) != FALSE) {
             MakeWindow(R);
             EnsureChildWindows(R);
         }
