@@ -244,18 +244,31 @@ void GlideAndClick(XServer& Server, Point At, unsigned Button = LeftButton) {
 enum MenuItem { OrderTop = 2, FullScreen = 3, NormalScreen = 4, BorderLess = 5, Exit = 9 };
 
 // Opens the menu with a right-click at At and chooses an item by keyboard.
-bool Choose(XServer& Server, Point At, MenuItem Item) {
-    const int before = LightPixels(Server);
-    Server.Click(At.X, At.Y, RightButton);
-    if (!WaitFor([&] { return LightPixels(Server) > before + 2000; })) {
-        return false;
+// Empty when done, else the step that failed. Right after a mode change the
+// frame may not yet be the active window (seen here: mutter makes it active a
+// moment later, weston leaves it inactive), and once in a CI run mutter
+// then showed no menu for the click, not seen again in some 60 runs here. A user
+// clicks again: so does this, up to three times.
+QString Choose(XServer& Server, Point At, MenuItem Item) {
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        const int before = LightPixels(Server);
+        Server.Click(At.X, At.Y, RightButton);
+        shown =
+            WaitFor([&] { return LightPixels(Server) > before + 2000; }, std::chrono::seconds(4));
+    }
+    if (!shown) {
+        return QString("no menu after three right-clicks at %1,%2").arg(At.X).arg(At.Y);
     }
     for (int i = 0; i < Item; ++i) {
         Server.Key("Down");
     }
     Server.Key("Return");
     // A point inside the menu, which opens beside the pointer, shows the frame again.
-    return WaitFor([&] { return !Light(Server.PixelAt(At.X + 70, At.Y + 65)); });
+    if (!WaitFor([&] { return !Light(Server.PixelAt(At.X + 70, At.Y + 65)); })) {
+        return "the menu is still there after Return";
+    }
+    return {};
 }
 
 } // namespace
@@ -392,7 +405,7 @@ private slots:
         if (QtDecorates(kind)) {
             GlideAndClick(server, {client.X + client.W - 15, client.Y - 15});
         } else {
-            QVERIFY(Choose(server, black, Exit));
+            QCOMPARE(Choose(server, black, Exit), QString());
         }
         QVERIFY2(program.WaitExit() == std::optional<int>(0), program.Output().c_str());
         const std::string settings = ReadFile(program.SettingsPath());
@@ -443,19 +456,19 @@ private slots:
         QVERIFY2(shown(false), program.Output().c_str());
 
         const int before = LightPixels(server);
-        QVERIFY(Choose(server, {frame->Client.X + 3, frame->Client.Y + 3}, OrderTop));
+        QCOMPARE(Choose(server, {frame->Client.X + 3, frame->Client.Y + 3}, OrderTop), QString());
         QVERIFY2(WaitFor([&] { return LightPixels(server) > before + 20000; }),
                  "no information box");
         server.Key("Return");
         QVERIFY(WaitFor([&] { return LightPixels(server) < before + 2000; }));
 
-        QVERIFY(Choose(server, {frame->Client.X + 3, frame->Client.Y + 3}, FullScreen));
+        QCOMPARE(Choose(server, {frame->Client.X + 3, frame->Client.Y + 3}, FullScreen), QString());
         QVERIFY2(shown(true), program.Output().c_str());
-        QVERIFY(Choose(server, {3, 3}, NormalScreen));
+        QCOMPARE(Choose(server, {3, 3}, NormalScreen), QString());
         QVERIFY2(shown(false), program.Output().c_str());
-        QVERIFY(Choose(server, {frame->Client.X + 3, frame->Client.Y + 3}, BorderLess));
+        QCOMPARE(Choose(server, {frame->Client.X + 3, frame->Client.Y + 3}, BorderLess), QString());
         QVERIFY2(shown(true), program.Output().c_str());
-        QVERIFY(Choose(server, {3, 3}, Exit));
+        QCOMPARE(Choose(server, {3, 3}, Exit), QString());
         QVERIFY2(program.WaitExit() == std::optional<int>(0), program.Output().c_str());
     }
 };
