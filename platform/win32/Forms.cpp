@@ -85,10 +85,13 @@ void ApplyBorder(TWindowRecord& R) {
     const auto exStyle = static_cast<DWORD>(GetWindowLongW(R.Wnd, GWL_EXSTYLE));
     const DWORD newStyle = (style & ~BorderStyleMask) | b.Style;
     const DWORD newExStyle = (exStyle & ~BorderExStyleMask) | b.ExStyle;
+    const auto setStyles = [&] {
+        SetWindowLongW(R.Wnd, GWL_STYLE, static_cast<LONG>(newStyle));
+        SetWindowLongW(R.Wnd, GWL_EXSTYLE, static_cast<LONG>(newExStyle));
+    };
     RECT r = ClientOnScreen(R);
-    SetWindowLongW(R.Wnd, GWL_STYLE, static_cast<LONG>(newStyle));
-    SetWindowLongW(R.Wnd, GWL_EXSTYLE, static_cast<LONG>(newExStyle));
     if (IsIconic(R.Wnd) || (IsZoomed(R.Wnd) && IsWindowVisible(R.Wnd))) {
+        setStyles();
         SetWindowPos(R.Wnd, nullptr, 0, 0, 0, 0,
                      SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (IsZoomed(R.Wnd)) {
@@ -97,9 +100,22 @@ void ApplyBorder(TWindowRecord& R) {
         }
         return;
     }
+    // The window takes its new rectangle before its new style, so that the
+    // client area is where it was once the style is in. In the other order
+    // Wine asks the window manager for the old rectangle as the style changes
+    // (seen in its trace), then for the new one; an answer to the first that
+    // comes after the second was asked for is taken for the window manager's
+    // own, and the window can keep its old outer size (seen in the window
+    // tests under openbox). This way every request carries one rectangle.
+    // Docked controls are aligned again at the final size and no other
+    // control follows the form's size, so the moment with the old border at
+    // the new size moves nothing.
     AdjustWindowRectEx(&r, newStyle, FALSE, newExStyle);
     SetWindowPos(R.Wnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    setStyles();
+    SetWindowPos(R.Wnd, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Also done when the form is shown and already in its place in the stacking
