@@ -43,6 +43,7 @@ cmake --build build/test
 # The tests of the Windows program under Wine run last, and one that fails is
 # run once more: a Wine start on a busy machine now and then misses a
 # deadline (seen about once in five full runs, a different test each time).
-# A test that fails twice fails the run.
+# A test that fails twice fails the run; one that passes only on its second
+# run is printed at the end as FLAKY, with the output of its first failure.
 (cd build/test && ctest --output-on-failure --timeout 600 -LE wine "$@")
-(cd build/test && ctest --output-on-failure --timeout 600 -L wine --repeat until-pass:2 "$@")
+bash scripts/ctest-second-run.sh build/test -L wine "$@"
