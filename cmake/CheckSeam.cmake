@@ -21,12 +21,35 @@ set(windows_includes
     "<([Ww]indows|[Ww]indef|[Ww]inuser|[Ww]inbase|[Ww]ingdi|[Ww]innls|[Ww]inver|shellapi|shlobj|shlwapi|commctrl|commdlg|dwmapi|io|direct)\\.h>")
 
 # The program's folders, the interface headers and portable sources of
-# platform/, and what both back ends share (platform/common/).
+# platform/, and what both back ends share (platform/common/): beside the
+# allow-list below, the includes named here are reported by their kind.
 set(program_globs app/*.cpp app/*.h UnitFrame/*.cpp UnitFrame/*.h layout/*.cpp layout/*.h
                   UnitFrameAboutBox/*.cpp UnitFrameAboutBox/*.h fit/*.cpp fit/*.h platform/*.h
                   platform/*.cpp platform/common/*.cpp platform/common/*.h)
-set(program_forbidden ${qt_includes} ${window_system_includes} ${posix_includes}
-                      ${windows_includes} "\"platform/(qt|posix|win32)/")
+# The program's folders are held to an allow-list instead: the C++ standard
+# library's headers, and our own headers named from the tree's top (no "../",
+# nothing of a back end). Whatever else an operating system ships, POSIX's
+# <sched.h> or mingw's <unistd.h>, is a crossing without being listed.
+set(standard_headers
+    algorithm any array atomic bit bitset cassert cctype cerrno cfloat charconv chrono
+    cinttypes climits clocale cmath compare complex concepts condition_variable coroutine
+    csetjmp csignal cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype
+    deque exception execution filesystem format forward_list fstream functional future
+    initializer_list iomanip ios iosfwd iostream istream iterator limits list locale map
+    memory memory_resource mutex new numbers numeric optional ostream queue random ranges
+    ratio regex scoped_allocator set shared_mutex source_location span sstream stack
+    stdexcept stop_token streambuf string string_view syncstream system_error thread tuple
+    type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant
+    vector version)
+list(JOIN standard_headers "|" standard_alternatives)
+set(program_allowed
+    "<(${standard_alternatives})>"
+    # Our own folders; platform/ only its interface headers and what both
+    # back ends share.
+    "\"(app|UnitFrame|UnitFrameAboutBox|layout|fit)/[A-Za-z0-9_]+\\.(h|cpp)\""
+    "\"platform/(common/)?[A-Za-z0-9_]+\\.h\""
+    # Made by the build from the project's settings.
+    "\"ProgramSettings\\.h\"")
 # The back ends.
 set(posix_globs platform/posix/*.cpp platform/posix/*.h)
 set(posix_forbidden ${qt_includes} ${window_system_includes} ${windows_includes}
@@ -54,6 +77,20 @@ foreach(area program posix win32 qt)
             list(APPEND forbidden "\"UnitFrame/" "\"UnitFrameAboutBox/" "\"app/")
         endif()
         foreach(line IN LISTS includes)
+            if(area STREQUAL "program")
+                set(known FALSE)
+                foreach(pattern IN LISTS program_allowed)
+                    if(line MATCHES "include[ \t]*${pattern}")
+                        set(known TRUE)
+                        break()
+                    endif()
+                endforeach()
+                if(NOT known)
+                    string(STRIP "${line}" line)
+                    string(APPEND crossings "\n  ${file}: ${line}")
+                    continue()
+                endif()
+            endif()
             foreach(pattern IN LISTS forbidden)
                 if(line MATCHES "include[ \t]*${pattern}")
                     string(STRIP "${line}" line)

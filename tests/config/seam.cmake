@@ -31,7 +31,14 @@ set(planted
     "platform/win32/o.h|#include <QtCore/QString>"
     "platform/win32/p.cpp|#include \"platform/posix/Files.h\""
     "platform/qt/q.cpp|#include <windows.h>"
-    "platform/qt/wayland/r.cpp|#include <shellapi.h>")
+    "platform/qt/wayland/r.cpp|#include <shellapi.h>"
+    # Past any list of what to refuse: a back end reached by a relative path,
+    # and system headers that no list of POSIX or Windows names held.
+    "UnitFrame/v.cpp|#include \"../platform/posix/ElfSection.h\""
+    "layout/w.cpp|#include <sched.h>"
+    "fit/x.cpp|#include <spawn.h>"
+    "platform/y.cpp|#include <linux/limits.h>"
+    "platform/common/z.cpp|#include <malloc.h>")
 # Each back end's own headers, where they belong: never reported.
 set(allowed
     "platform/posix/s.cpp|#include <sys/stat.h>"
