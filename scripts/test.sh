@@ -28,18 +28,21 @@ done
 # program, its installer, and its tests without Qt under Wine, each in a Wine
 # prefix of its own in the build folder.
 cmake -S . -B build/win64-test -G Ninja --toolchain cmake/toolchains/mingw-x86_64.cmake \
-      -DCMAKE_BUILD_TYPE=Debug >/dev/null
+      -DCMAKE_BUILD_TYPE=Debug -DVELFRAME_WERROR=ON >/dev/null
 # velframe_windows_tests includes the Windows programs that the window tests run beside it.
 cmake --build build/win64-test --target velframe velframe_setup velframe_windows_tests
 (cd build/win64-test && ctest --output-on-failure --timeout 600 "$@")
 
 # The Linux build and every test, the window tests also against the Windows
 # program under Wine (window.wine.*), and its installer (window.wine.install).
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELFRAME_SANITIZE=ON \
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELFRAME_SANITIZE=ON -DVELFRAME_WERROR=ON \
       -DVELFRAME_WIN32_EXE="$PWD/build/win64-test/velframe.exe" \
       -DVELFRAME_WIN32_READ_TEXTS="$PWD/build/win64-test/velframe_read_texts.exe" \
       -DVELFRAME_WIN32_SETUP="$PWD/build/win64-test/velframe-setup.exe" >/dev/null
 cmake --build build/test
+# Lint: clang-format's style on every C++ file, clang-tidy's checks on the
+# program's own sources as this build compiles them; a finding fails the run.
+bash scripts/lint.sh build/test
 # The tests of the Windows program under Wine run last, and one that fails is
 # run once more: a Wine start on a busy machine now and then misses a
 # deadline (seen about once in five full runs, a different test each time).

@@ -1,8 +1,8 @@
 // The file dialogs (Qt's own, not the desktop's) and the message box.
 #include "platform/Dialogs.h"
 
-#include "platform/common/BackEnd.h"
 #include "platform/Forms.h"
+#include "platform/common/BackEnd.h"
 
 #include <QApplication>
 #include <QFileDialog>
