@@ -1,5 +1,7 @@
 #include "UnitFrame/HoleDrag.h"
 
+#include "layout/Layout.h"
+
 namespace vel {
 
 namespace {
@@ -62,8 +64,9 @@ std::optional<TRect> ResizedHole(TStrip Strip, TCursor Cursor, const TRect& Hole
     case TStrip::Top:
         return std::nullopt; // the title strip moves the hole instead
     }
-    // The hole keeps at least 6 pixels each way; 64-bit so that no edge can overflow.
-    if (std::int64_t{r.Top} + 5 >= r.Bottom || std::int64_t{r.Left} + 5 >= r.Right) {
+    // The hole keeps its smallest size each way; 64-bit so that no edge can overflow.
+    if (std::int64_t{r.Bottom} - r.Top < MinHoleSize ||
+        std::int64_t{r.Right} - r.Left < MinHoleSize) {
         return std::nullopt;
     }
     if (!PointerInside(p, Client)) {

@@ -1,5 +1,6 @@
-// Components, fonts and controls of the form library. The Qt objects behind a
-// control live in its window record; nothing here names a Qt type.
+// Components, fonts and controls of the form library. What a back end keeps
+// behind a control (a Qt widget, a Win32 window) lives in its window record;
+// nothing here names a type of either.
 #pragma once
 
 #include "platform/Types.h"

@@ -1,5 +1,6 @@
 // The window-system operations the program calls, by their familiar names,
-// implemented on Qt and X11. Only what the program uses is here.
+// implemented by each back end (Qt on Linux, the Win32 API on Windows). Only
+// what the program uses is here.
 #pragma once
 
 #include "platform/Controls.h"

@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/Menus.h"
 #include "platform/TestHooks.h"
+#include "platform/WinApi.h"
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/ServerLook.h"
 #include "platform/qt/Session.h"
@@ -61,7 +62,7 @@ void FormWidget::UpdateShape() {
     }
     const bool server = R->ServerDrawn;
     R->LookDirty = false;
-    if (R->ColorKeyed && (R->ExStyle & 0x80000) != 0) {
+    if (R->ColorKeyed && (R->ExStyle & WS_EX_LAYERED) != 0) {
         if (!R->ShapeApplied) {
             // A compositor's shadow or dimming would show in the hole.
             SetDrawnExactly(this, true);
@@ -474,9 +475,9 @@ void TForm::SetAlphaBlend(bool Value) {
     d->AlphaBlend = Value;
     d->ColorKeyed = false;
     if (Value) {
-        d->ExStyle |= 0x80000;
+        d->ExStyle |= WS_EX_LAYERED;
     } else {
-        d->ExStyle &= ~0x80000;
+        d->ExStyle &= ~WS_EX_LAYERED;
     }
     if (d->ShapeApplied) {
         static_cast<FormWidget*>(d->Widget.data())->UpdateShape();

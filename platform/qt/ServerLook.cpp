@@ -1,5 +1,7 @@
 #include "platform/qt/ServerLook.h"
 
+#include "platform/WinApi.h"
+
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/X11.h"
 #include "platform/qt/wayland/Wayland.h"
@@ -72,7 +74,7 @@ QRgb RgbOf(TColor Color) {
 
 // Whether a colour is left out of the form's window by its colour key.
 bool KeyedOut(const TWindowRecord& Form, QRgb Color) {
-    return Form.ColorKeyed && (Form.ExStyle & 0x80000) != 0 && Color == RgbOf(Form.ColorKey);
+    return Form.ColorKeyed && (Form.ExStyle & WS_EX_LAYERED) != 0 && Color == RgbOf(Form.ColorKey);
 }
 
 // Whether a pass makes a change that leaves a colour on the screen.
