@@ -505,9 +505,8 @@ namespace {
 // a scaled and an unscaled desktop without moving on the screen. Qt would
 // otherwise scale every window by the factors these variables give (a
 // desktop's display scaling sets them), in logical pixels that at 1.25 or 1.5
-// do not fall on whole screen pixels. Type in point sizes still follows the
-// desktop's font resolution. The variables are kept out of Qt's sight while
-// it starts, and given back for the programs the frame starts.
+// do not fall on whole screen pixels. The variables are kept out of Qt's
+// sight while it starts, and given back for the programs the frame starts.
 class UnscaledStart {
 public:
     UnscaledStart() {
