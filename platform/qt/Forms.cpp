@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <unistd.h>
 
 namespace vel {
@@ -496,20 +498,60 @@ void TForm::SetActiveControl(TControl* Value) {
 
 // ---- TApplication -----------------------------------------------------------
 
+namespace {
+
+// The screen's pixels are the program's unit, as they are for the Windows
+// build: a layout's numbers are the pixels the frame covers, the hole's edges
+// and the window's shape fall on the same pixels, and a layout moves between
+// a scaled and an unscaled desktop without moving on the screen. Qt would
+// otherwise scale every window by the factors these variables give (a
+// desktop's display scaling sets them), in logical pixels that at 1.25 or 1.5
+// do not fall on whole screen pixels. The variables are kept out of Qt's
+// sight while it starts, and given back for the programs the frame starts.
+class UnscaledStart {
+public:
+    UnscaledStart() {
+        for (std::size_t i = 0; i < std::size(Names); ++i) {
+            if (qEnvironmentVariableIsSet(Names[i])) {
+                FSaved[i] = qgetenv(Names[i]);
+            }
+            qunsetenv(Names[i]);
+        }
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    }
+    ~UnscaledStart() {
+        for (std::size_t i = 0; i < std::size(Names); ++i) {
+            if (FSaved[i]) {
+                qputenv(Names[i], *FSaved[i]);
+            } else {
+                qunsetenv(Names[i]);
+            }
+        }
+    }
+    UnscaledStart(const UnscaledStart&) = delete;
+    UnscaledStart& operator=(const UnscaledStart&) = delete;
+
+private:
+    static constexpr const char* Names[] = {"QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR",
+                                            "QT_SCREEN_SCALE_FACTORS"};
+    std::optional<QByteArray> FSaved[std::size(Names)];
+};
+
+} // namespace
+
 void TApplication::Initialize() {
     if (QApplication::instance() != nullptr) {
         return;
-    }
-    // Pixels are the program's unit: no scaling by the screen's density.
-    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     }
     // The frame needs the X11 window system (under Wayland, through XWayland).
     ChooseWindowSystem();
     static int argc = 1;
     static std::string exe = ExeName();
     static char* argv[] = {exe.data(), nullptr};
-    new QApplication(argc, argv); // lives until the process ends
+    {
+        const UnscaledStart unscaled;
+        new QApplication(argc, argv); // lives until the process ends
+    }
     QApplication::setQuitOnLastWindowClosed(false);
 }
 

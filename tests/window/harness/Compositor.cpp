@@ -107,12 +107,15 @@ bool Installed(CompositorKind Kind) {
     return false;
 }
 
-NestedCompositor::NestedCompositor(XServer& Server, CompositorKind Kind)
+NestedCompositor::NestedCompositor(XServer& Server, CompositorKind Kind, int Scale)
     : FFolder(MadeFolder("velframe-wayland-")) {
     FSocket = FFolder / SocketName;
+    if (Scale != 1 && Kind != CompositorKind::Weston) {
+        throw std::logic_error("only weston's output is scaled here");
+    }
     switch (Kind) {
     case CompositorKind::Weston:
-        StartWeston(Server);
+        StartWeston(Server, Scale);
         break;
     case CompositorKind::Mutter:
         StartMutter(Server);
@@ -136,16 +139,19 @@ NestedCompositor::~NestedCompositor() {
     }
 }
 
-void NestedCompositor::StartWeston(XServer& Server) {
+void NestedCompositor::StartWeston(XServer& Server, int Scale) {
     // Without idle-time=0 and locking=false weston locks the screen after
     // five minutes; no panel, so that the whole screen is the desktop's.
+    // The X11 back end's output is X1; its size is given in the desktop's
+    // pixels, its window is Scale times as large.
     std::ofstream(FFolder / "weston.ini") << "[core]\nidle-time=0\n"
                                              "[shell]\nlocking=false\npanel-position=none\n"
-                                          << "background-color=0xff" << Hex(DesktopColor) << "\n";
+                                          << "background-color=0xff" << Hex(DesktopColor) << "\n"
+                                          << "[output]\nname=X1\nscale=" << Scale << "\n";
     FCompositor = std::make_unique<Process>(
         std::vector<std::string>{"weston", "--backend=x11-backend.so", "--use-pixman",
-                                 "--width=" + std::to_string(Server.Width()),
-                                 "--height=" + std::to_string(Server.Height()),
+                                 "--width=" + std::to_string(Server.Width() / Scale),
+                                 "--height=" + std::to_string(Server.Height() / Scale),
                                  "--config=" + (FFolder / "weston.ini").string(),
                                  std::string("--socket=") + SocketName},
         CompositorEnvironment(Server.DisplayName(), FFolder), (FFolder / "output.log").string());

@@ -39,8 +39,9 @@ enum class CompositorKind {
 class NestedCompositor {
 public:
     // Starts the compositor on Server's display, covering its screen, and
-    // waits until its socket is there.
-    NestedCompositor(XServer& Server, CompositorKind Kind);
+    // waits until its socket is there. Weston can scale its output by a whole
+    // Scale: its desktop then has Scale × Scale screen pixels to a pixel.
+    NestedCompositor(XServer& Server, CompositorKind Kind, int Scale = 1);
     // Ends the compositor (and its bus), then removes the runtime folders.
     ~NestedCompositor();
     NestedCompositor(const NestedCompositor&) = delete;
@@ -59,7 +60,7 @@ public:
     [[nodiscard]] const std::filesystem::path& RuntimeFolder() const { return FFolder; }
 
 private:
-    void StartWeston(XServer& Server);
+    void StartWeston(XServer& Server, int Scale);
     void StartMutter(XServer& Server);
     void StartKWin(XServer& Server);
     void StartSway(XServer& Server);
