@@ -463,13 +463,13 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("into an empty list")
             << QStringList{} << "/l/a.vhl" << QStringList{"/l/a.vhl"};
-        QTest::newRow("new spelling replaces the old")
+        QTest::newRow("another case is another file")
             << QStringList{"/x.vhl", "/layouts/WIDE.VHL", "/y.vhl"} << "/Layouts/Wide.vhl"
-            << QStringList{"/Layouts/Wide.vhl", "/x.vhl", "/y.vhl"};
+            << QStringList{"/Layouts/Wide.vhl", "/x.vhl", "/layouts/WIDE.VHL", "/y.vhl"};
         QTest::newRow("the head again")
             << QStringList{"/a", "/b"} << "/a" << QStringList{"/a", "/b"};
         QTest::newRow("the last one")
-            << QStringList{"/a", "/b", "/c"} << "/C" << QStringList{"/C", "/a", "/b"};
+            << QStringList{"/a", "/b", "/c"} << "/c" << QStringList{"/c", "/a", "/b"};
         QTest::newRow("accents differ")
             << QStringList{"/l/é.vhl"} << "/l/É.vhl" << QStringList{"/l/É.vhl", "/l/é.vhl"};
         QTest::newRow("placeholder merges")
@@ -514,8 +514,11 @@ private slots:
             << QByteArray("[Cfg]\nFileName1=/a\nFileName2=/b\nFileName3=/c\nCount=2\n")
             << QStringList{"/a", "/b"};
         QTest::newRow("repeated name at its lower key")
-            << QByteArray("[Cfg]\nFileName1=/a\nFileName2=/B\nFileName3=/b\nCount=3\n")
-            << QStringList{"/a", "/B"};
+            << QByteArray("[Cfg]\nFileName1=/a\nFileName2=/b\nFileName3=/b\nCount=3\n")
+            << QStringList{"/a", "/b"};
+        QTest::newRow("names differing in case are two files")
+            << QByteArray("[Cfg]\nFileName1=/l/Movie.vhl\nFileName2=/l/movie.vhl\nCount=2\n")
+            << QStringList{"/l/Movie.vhl", "/l/movie.vhl"};
         QTest::newRow("empty value kept")
             << QByteArray("[Cfg]\nFileName1=\nFileName2=/b\nCount=2\n") << QStringList{"", "/b"};
         QTest::newRow("leading zero is another key")
@@ -579,8 +582,22 @@ private slots:
         QTest::newRow("empty name kept")
             << QStringList{"", "/b"} << QByteArray()
             << QByteArray("[Cfg]\nFileName1=\nFileName2=/b\nCount=2\n");
-        QTest::newRow("empty list") << QStringList{} << QByteArray("[Cfg]\nFileName1=/a\nCount=1\n")
-                                    << QByteArray("[Cfg]\nFileName1=/a\nCount=0\n");
+        QTest::newRow("empty list keeps the stored one")
+            << QStringList{} << QByteArray("[Cfg]\nFileName1=/a\nCount=1\n")
+            << QByteArray("[Cfg]\nFileName1=/a\nCount=1\n");
+        // Another copy ended after this one read the list, adding mine_A.
+        QTest::newRow("another copy's entries after ours")
+            << QStringList{"/l/x.vhl", "/l/y.vhl"}
+            << QByteArray("[Cfg]\nFileName1=/l/mine_A.vhl\nFileName2=/l/y.vhl\nFileName3=/l/x.vhl\n"
+                          "Count=3\n")
+            << QByteArray("[Cfg]\nFileName1=/l/x.vhl\nFileName2=/l/y.vhl\nFileName3=/l/mine_A.vhl\n"
+                          "Count=3\n");
+        QTest::newRow("stored entries beyond the count stay unread")
+            << QStringList{"/a"} << QByteArray("[Cfg]\nFileName1=/b\nFileName2=/c\nCount=1\n")
+            << QByteArray("[Cfg]\nFileName1=/a\nFileName2=/b\nCount=2\n");
+        QTest::newRow("names differing in case are two files")
+            << QStringList{"/l/Movie.vhl"} << QByteArray("[Cfg]\nFileName1=/l/movie.vhl\nCount=1\n")
+            << QByteArray("[Cfg]\nFileName1=/l/Movie.vhl\nCount=2\nFileName2=/l/movie.vhl\n");
     }
     void writeRecent() {
         QFETCH(QStringList, list);
@@ -672,9 +689,12 @@ private slots:
         const TIniFile ini(settings().toStdString());
         QCOMPARE(ini.ReadString("Mine", "x", ""), std::string("1"));
         if (entries > 0) {
-            QCOMPARE(ini.ReadInteger("Cfg", "Count", 0), entries);
+            // The file's own entry stays, after this list.
+            QCOMPARE(ini.ReadInteger("Cfg", "Count", 0), entries + 1);
             QCOMPARE(ini.ReadString("Cfg", "FileName" + std::to_string(entries), ""),
                      names.last().toStdString());
+            QCOMPARE(ini.ReadString("Cfg", "FileName" + std::to_string(entries + 1), ""),
+                     std::string("/old.vhl"));
         }
     }
 
