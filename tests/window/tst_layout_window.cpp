@@ -387,12 +387,17 @@ private slots:
         QTest::newRow("a folder named x.vhl") << "folder";
         QTest::newRow("1 MB binary") << "binary";
         QTest::newRow("70 MB") << "huge";
+        if (UnderWine()) {
+            // Windows opens the console for this name, in any folder.
+            QTest::newRow("device name con.vhl") << "con";
+        }
     }
     void unloadableRecentLayout() {
         QFETCH(QString, kind);
         QTemporaryDir layouts;
         const std::filesystem::path good = layouts.filePath("good.vhl").toStdString();
-        const std::filesystem::path bad = layouts.filePath("x.vhl").toStdString();
+        const std::filesystem::path bad =
+            layouts.filePath(kind == "con" ? "con.vhl" : "x.vhl").toStdString();
         std::ofstream(good) << "[PanelHole]\nLeft=61\n";
         if (kind == "folder") {
             std::filesystem::create_directory(bad);
@@ -474,8 +479,10 @@ private slots:
                      return box != 0;
                  }),
                  ("no error box; output:\n" + program.Output()).c_str());
+        // Its text names the file, as another Windows program reads it. The
+        // Linux build's box is a Qt widget whose text no other program can
+        // read: the unit test checks it there.
         if (UnderWine()) {
-            // Its text names the file, as another Windows program reads it.
             const char* reader = std::getenv("VELFRAME_WINE_READ_TEXTS");
             QVERIFY2(reader != nullptr && std::filesystem::exists(reader),
                      "VELFRAME_WINE_READ_TEXTS names no reader of window texts");
