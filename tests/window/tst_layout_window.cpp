@@ -496,6 +496,15 @@ private slots:
         }
         QVERIFY2(WaitFor([&] { return Server->HasFocus(box); }),
                  "the error box never had the keyboard focus");
+        // The box lies above the frame, which stays on top: no part of it is
+        // hidden behind the frame's black.
+        QVERIFY2(WaitFor([&] {
+                     const Image image = Server->Grab(Server->Geometry(box).value_or(Rect{}));
+                     const auto black = std::count(image.Pixels.begin(), image.Pixels.end(), Black);
+                     return !image.Pixels.empty() &&
+                            black * 10 < static_cast<long>(image.Pixels.size());
+                 }),
+                 "the error box is behind the frame");
         Server->Key("Return");
         QVERIFY2(WaitFor([&] { return !Server->Exists(box) || !Server->IsMapped(box); }),
                  "the error box stays");
