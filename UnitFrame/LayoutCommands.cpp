@@ -2,7 +2,9 @@
 #include "UnitFrame/UnitFrame.h"
 
 #include "UnitFrame/SettingsLocation.h"
+#include "layout/Layout.h"
 #include "layout/RecentFiles.h"
+#include "platform/Files.h"
 #include "platform/SysUtils.h"
 
 namespace vel {
@@ -25,6 +27,29 @@ void SetInitialFolder(TFileDialogBase& Dialog) {
     }
 }
 
+constexpr const char* MissingLayoutFormat = "%s が見つかりません";
+constexpr const char* NotLayoutFormat = "%s はレイアウトファイルとして読み込めません";
+
+// Loads a layout file the user chose. One that is not there, or that cannot
+// be a layout (a folder, a device, a file that cannot be read, a large or
+// binary file), ends the command with an error that names it, before the
+// frame or the recent list changes.
+void LoadChosenLayout(TFormFrame& Frame, const std::string& FileName) {
+    std::string bytes;
+    switch (ReadWholeFile(FileName, bytes)) {
+    case TReadResult::Missing:
+        throw Exception(FormatS(MissingLayoutFormat, FileName));
+    case TReadResult::Unreadable:
+        throw Exception(FormatS(NotLayoutFormat, FileName));
+    case TReadResult::Read:
+        break;
+    }
+    if (!IsLayoutText(bytes)) {
+        throw Exception(FormatS(NotLayoutFormat, FileName));
+    }
+    Frame.LoadLayout(FileName);
+}
+
 } // namespace
 
 void TFormFrame::PPMSaveDialogClick(TObject* /*Sender*/) {
@@ -43,7 +68,7 @@ void TFormFrame::PPMOpenDialogClick(TObject* /*Sender*/) {
         return;
     }
     const std::string path = MMOpenDialog->FileName;
-    LoadLayout(path);
+    LoadChosenLayout(*this, path);
     AddRecentFile(path);
 }
 
@@ -69,7 +94,7 @@ void TFormFrame::PPM01Click(TObject* Sender) {
     if (node == nullptr) {
         return;
     }
-    LoadLayout(node->FileName);
+    LoadChosenLayout(*this, node->FileName);
     AddRecentFile(node->FileName);
 }
 

@@ -5,6 +5,20 @@
 
 namespace vel {
 
+namespace {
+
+// The list that section "Cfg" of a settings file holds, head first: what
+// adding its names with AddRecentFile gives, placeholder entries included.
+std::vector<std::string> StoredRecentNames(const TIniFile& Ini) {
+    const std::int32_t count = Ini.ReadInteger(RecentSection, "Count", 0);
+    if (count <= 0) {
+        return {};
+    }
+    return RecentListAfterAdding(RecentNamesToAdd(count, Ini.ReadSectionValues(RecentSection)));
+}
+
+} // namespace
+
 void TFormFrame::AddRecentFile(const std::string& FileName) {
     if (!RecentNameStorable(FileName)) {
         return; // it could not be written back, and writing it would stop the list there
@@ -36,17 +50,12 @@ void TFormFrame::AddRecentFile(const std::string& FileName) {
 }
 
 void TFormFrame::ReadRecentFiles(const std::string& FileName) {
-    const TIniFile ini(FileName);
-    const std::int32_t count = ini.ReadInteger(RecentSection, "Count", 0);
+    std::vector<std::string> names = StoredRecentNames(TIniFile(FileName));
     // The nodes of an earlier reading are freed, not dropped.
     FreeRecentFiles(RecentFiles);
-    if (count <= 0) {
-        return;
-    }
     // The list that AddRecentFile gives for each name in turn, built in one pass.
     TCfgFiles* tail = nullptr;
-    for (std::string& name :
-         RecentListAfterAdding(RecentNamesToAdd(count, ini.ReadSectionValues(RecentSection)))) {
+    for (std::string& name : names) {
         auto* node = new TCfgFiles{tail, nullptr, std::move(name)};
         (tail != nullptr ? tail->Next : RecentFiles) = node;
         tail = node;
@@ -54,14 +63,19 @@ void TFormFrame::ReadRecentFiles(const std::string& FileName) {
 }
 
 void TFormFrame::WriteRecentFiles(const std::string& FileName) {
+    std::vector<std::string> own;
+    for (const TCfgFiles* node = RecentFiles; node != nullptr; node = node->Next) {
+        own.push_back(node->FileName);
+    }
+    // Another copy of the program in the same folder may have ended since this
+    // one read the list: the entries it added are kept, after this copy's.
+    const std::vector<std::string> names =
+        MergeRecentLists(own, StoredRecentNames(TIniFile(FileName)));
     TIniBatch ini(FileName); // the whole list replaces the file once
     std::int32_t n = 0;
-    for (const TCfgFiles* node = RecentFiles; node != nullptr; node = node->Next) {
-        if (node->FileName == RecentPlaceholder) {
-            continue;
-        }
+    for (const std::string& name : names) {
         ++n;
-        ini.WriteString(RecentSection, RecentFileKey(n), node->FileName);
+        ini.WriteString(RecentSection, RecentFileKey(n), name);
     }
     ini.WriteInteger(RecentSection, "Count", n);
     ini.UpdateFile();

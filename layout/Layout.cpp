@@ -75,4 +75,42 @@ TPoint FramePositionOnScreens(const TRect& Frame, const std::vector<TRect>& Work
     return {WorkAreas.front().Left, WorkAreas.front().Top};
 }
 
+namespace {
+
+bool AllowedInText(std::uint32_t C) {
+    return C >= 0x20 || (C >= '\t' && C <= '\r');
+}
+
+} // namespace
+
+bool IsLayoutText(const std::string& Bytes) {
+    if (Bytes.size() > MaxLayoutFileSize) {
+        return false;
+    }
+    const auto byte = [&](std::size_t I) { return static_cast<unsigned char>(Bytes[I]); };
+    const bool littleEndian = Bytes.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE;
+    const bool bigEndian = Bytes.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF;
+    if (littleEndian || bigEndian) {
+        if (Bytes.size() % 2 != 0) {
+            return false;
+        }
+        for (std::size_t i = 2; i < Bytes.size(); i += 2) {
+            const std::uint32_t unit =
+                littleEndian ? byte(i) | (byte(i + 1) << 8) : (byte(i) << 8) | byte(i + 1);
+            const bool last = i + 2 == Bytes.size();
+            if (!AllowedInText(unit) && !(last && unit == 0x1A)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    for (std::size_t i = 0; i < Bytes.size(); ++i) {
+        const bool last = i + 1 == Bytes.size();
+        if (!AllowedInText(byte(i)) && !(last && byte(i) == 0x1A)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace vel

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vel {
@@ -94,5 +95,20 @@ struct TFrameSizeRange {
 // included, stays where it is, and so does every frame when no screen is known.
 [[nodiscard]] TPoint FramePositionOnScreens(const TRect& Frame,
                                             const std::vector<TRect>& WorkAreas);
+
+// The largest file loaded as a layout. The program writes some 200 bytes;
+// comments added by hand, or a settings file with a long recent list opened
+// as a layout, stay far below this. A larger file is something else chosen
+// by mistake (a video, an image).
+inline constexpr std::size_t MaxLayoutFileSize = 1024 * 1024;
+
+// Whether the bytes of a file can be those of a layout file: at most
+// MaxLayoutFileSize of them, and text. Text is UTF-16 after its byte order
+// mark, or else bytes of any 8-bit or multibyte code (UTF-8, Shift_JIS...),
+// with no control character but tab, line feed, vertical tab, form feed and
+// carriage return (and one Ctrl+Z at the very end, which old editors add).
+// A text without a single key is a layout all the same: each row then
+// takes its default.
+[[nodiscard]] bool IsLayoutText(const std::string& Bytes);
 
 } // namespace vel

@@ -20,11 +20,25 @@ char UpperAscii(char C) {
     return C >= 'a' && C <= 'z' ? static_cast<char>(C - 0x20) : C;
 }
 
+bool SameIgnoringAsciiCase(const std::string& A, const std::string& B) {
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+               return UpperAscii(X) == UpperAscii(Y);
+           });
+}
+
+// One text for all the names that SameRecentName takes as equal.
+std::string RecentNameKey(std::string Name) {
+    if constexpr (FileNamesIgnoreCase) {
+        std::transform(Name.begin(), Name.end(), Name.begin(), UpperAscii);
+    }
+    return Name;
+}
+
 // The number of a key "FileName<n>" as written ("FileName" in any case, then
 // n from 1 without leading zeros); 0 for any other key.
 std::int32_t FileNameKeyNumber(const std::string& Key) {
     if (Key.size() <= FileNamePrefixLength ||
-        !SameRecentName(Key.substr(0, FileNamePrefixLength), FileNamePrefix) ||
+        !SameIgnoringAsciiCase(Key.substr(0, FileNamePrefixLength), FileNamePrefix) ||
         Key[FileNamePrefixLength] < '1' || Key[FileNamePrefixLength] > '9') {
         return 0;
     }
@@ -37,9 +51,10 @@ std::int32_t FileNameKeyNumber(const std::string& Key) {
 } // namespace
 
 bool SameRecentName(const std::string& A, const std::string& B) {
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               return UpperAscii(X) == UpperAscii(Y);
-           });
+    if constexpr (FileNamesIgnoreCase) {
+        return SameIgnoringAsciiCase(A, B);
+    }
+    return A == B;
 }
 
 std::string RecentDisplayName(const std::string& FileName) {
@@ -79,10 +94,23 @@ std::vector<std::string> RecentListAfterAdding(const std::vector<std::string>& N
     std::vector<std::string> list;
     std::unordered_set<std::string> seen;
     for (auto it = Names.rbegin(); it != Names.rend(); ++it) {
-        std::string key = *it;
-        std::transform(key.begin(), key.end(), key.begin(), UpperAscii);
-        if (seen.insert(std::move(key)).second) {
+        if (seen.insert(RecentNameKey(*it)).second) {
             list.push_back(*it);
+        }
+    }
+    return list;
+}
+
+std::vector<std::string> MergeRecentLists(const std::vector<std::string>& Own,
+                                          const std::vector<std::string>& Stored) {
+    std::vector<std::string> list;
+    std::unordered_set<std::string> seen;
+    for (const std::vector<std::string>* names : {&Own, &Stored}) {
+        for (const std::string& name : *names) {
+            if (name != RecentPlaceholder && RecentNameStorable(name) &&
+                seen.insert(RecentNameKey(name)).second) {
+                list.push_back(name);
+            }
         }
     }
     return list;

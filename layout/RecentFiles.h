@@ -19,8 +19,9 @@ struct TCfgFiles {
 inline constexpr const char* RecentPlaceholder = "Enpty";
 inline constexpr const char* RecentSection = "Cfg";
 
-// Equal names: the same bytes once a to z are taken as A to Z (no other byte
-// is mapped, whatever the locale).
+// Equal names: the names of one file. Where file names ignore case
+// (Windows), the same bytes once a to z are taken as A to Z (no other byte is
+// mapped, whatever the locale); elsewhere (Linux) the same bytes.
 [[nodiscard]] bool SameRecentName(const std::string& A, const std::string& B);
 
 // The key of the list's entry Number (from 1): "FileName" and the number.
@@ -49,6 +50,15 @@ RecentNamesToAdd(std::int32_t Count,
 // gives, head first: equal names once, where and as they were added last.
 // Linear in the number of names, where adding them one by one is quadratic.
 [[nodiscard]] std::vector<std::string> RecentListAfterAdding(const std::vector<std::string>& Names);
+
+// The list to write back when the settings file now holds Stored (its list as
+// read, head first), which another copy of the program may have written
+// since this one read it: this copy's Own list first, then each of Stored's
+// names that is not already there, in their order. Equal names (as
+// SameRecentName) appear once, where they come first; the placeholder and
+// names the settings file cannot hold are left out.
+[[nodiscard]] std::vector<std::string> MergeRecentLists(const std::vector<std::string>& Own,
+                                                        const std::vector<std::string>& Stored);
 
 // Frees every node of a list and leaves Head empty.
 void FreeRecentFiles(TCfgFiles*& Head);

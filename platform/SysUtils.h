@@ -32,6 +32,14 @@ inline constexpr char PathDelim = '\\';
 inline constexpr char PathDelim = '/';
 #endif
 
+// Whether names that differ only in the case of the letters a to z name the
+// same file: on Windows they do, on Linux they are different files.
+#ifdef _WIN32
+inline constexpr bool FileNamesIgnoreCase = true;
+#else
+inline constexpr bool FileNamesIgnoreCase = false;
+#endif
+
 // The folder part of a path: up to and including the last separator.
 [[nodiscard]] std::string ExtractFilePath(const std::string& FileName);
 // The file-name part of a path: everything after the last separator.

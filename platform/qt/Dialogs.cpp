@@ -3,6 +3,7 @@
 
 #include "platform/Forms.h"
 #include "platform/common/BackEnd.h"
+#include "platform/qt/Widgets.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -85,7 +86,8 @@ int RunMessageBox(const std::string& Caption, const std::string& Text, TMsgDlgTy
     if ((Buttons & mbNo) != 0) {
         buttons |= QMessageBox::No;
     }
-    QMessageBox box(icon, QString::fromStdString(Caption), QString::fromStdString(Text), buttons);
+    QMessageBox box(icon, QString::fromStdString(Caption), QString::fromStdString(Text), buttons,
+                    MessageBoxOwner());
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return mrCancel;

@@ -564,13 +564,19 @@ void RunMessageLoop() {
     QApplication::exec();
 }
 
+QWidget* MessageBoxOwner() {
+    TForm* form = Application->MainForm();
+    QWidget* widget = form != nullptr ? form->Record()->Widget : nullptr;
+    return widget != nullptr && widget->isVisible() ? widget : nullptr;
+}
+
 void RunErrorReport(const std::string& Title, const std::string& Text) {
     if (QApplication::instance() == nullptr) {
         fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
         return;
     }
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title),
-                    QString::fromStdString(Text), QMessageBox::Ok);
+                    QString::fromStdString(Text), QMessageBox::Ok, MessageBoxOwner());
     box.exec();
 }
 

@@ -12,6 +12,11 @@ namespace vel {
 // Mouse buttons as of the event being handled.
 extern Qt::MouseButtons CurrentMouseButtons;
 
+// The window that a message box belongs to: the main form while it is on
+// the screen, so that the window manager keeps the box above it (above a
+// frame that stays on top, too); none otherwise.
+[[nodiscard]] QWidget* MessageBoxOwner();
+
 class ControlWidget : public QWidget {
 public:
     ControlWidget(TWindowRecord* Record, QWidget* Parent);

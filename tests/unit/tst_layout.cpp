@@ -463,13 +463,13 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("into an empty list")
             << QStringList{} << "/l/a.vhl" << QStringList{"/l/a.vhl"};
-        QTest::newRow("new spelling replaces the old")
+        QTest::newRow("another case is another file")
             << QStringList{"/x.vhl", "/layouts/WIDE.VHL", "/y.vhl"} << "/Layouts/Wide.vhl"
-            << QStringList{"/Layouts/Wide.vhl", "/x.vhl", "/y.vhl"};
+            << QStringList{"/Layouts/Wide.vhl", "/x.vhl", "/layouts/WIDE.VHL", "/y.vhl"};
         QTest::newRow("the head again")
             << QStringList{"/a", "/b"} << "/a" << QStringList{"/a", "/b"};
         QTest::newRow("the last one")
-            << QStringList{"/a", "/b", "/c"} << "/C" << QStringList{"/C", "/a", "/b"};
+            << QStringList{"/a", "/b", "/c"} << "/c" << QStringList{"/c", "/a", "/b"};
         QTest::newRow("accents differ")
             << QStringList{"/l/é.vhl"} << "/l/É.vhl" << QStringList{"/l/É.vhl", "/l/é.vhl"};
         QTest::newRow("placeholder merges")
@@ -514,8 +514,11 @@ private slots:
             << QByteArray("[Cfg]\nFileName1=/a\nFileName2=/b\nFileName3=/c\nCount=2\n")
             << QStringList{"/a", "/b"};
         QTest::newRow("repeated name at its lower key")
-            << QByteArray("[Cfg]\nFileName1=/a\nFileName2=/B\nFileName3=/b\nCount=3\n")
-            << QStringList{"/a", "/B"};
+            << QByteArray("[Cfg]\nFileName1=/a\nFileName2=/b\nFileName3=/b\nCount=3\n")
+            << QStringList{"/a", "/b"};
+        QTest::newRow("names differing in case are two files")
+            << QByteArray("[Cfg]\nFileName1=/l/Movie.vhl\nFileName2=/l/movie.vhl\nCount=2\n")
+            << QStringList{"/l/Movie.vhl", "/l/movie.vhl"};
         QTest::newRow("empty value kept")
             << QByteArray("[Cfg]\nFileName1=\nFileName2=/b\nCount=2\n") << QStringList{"", "/b"};
         QTest::newRow("leading zero is another key")
@@ -579,8 +582,22 @@ private slots:
         QTest::newRow("empty name kept")
             << QStringList{"", "/b"} << QByteArray()
             << QByteArray("[Cfg]\nFileName1=\nFileName2=/b\nCount=2\n");
-        QTest::newRow("empty list") << QStringList{} << QByteArray("[Cfg]\nFileName1=/a\nCount=1\n")
-                                    << QByteArray("[Cfg]\nFileName1=/a\nCount=0\n");
+        QTest::newRow("empty list keeps the stored one")
+            << QStringList{} << QByteArray("[Cfg]\nFileName1=/a\nCount=1\n")
+            << QByteArray("[Cfg]\nFileName1=/a\nCount=1\n");
+        // Another copy ended after this one read the list, adding mine_A.
+        QTest::newRow("another copy's entries after ours")
+            << QStringList{"/l/x.vhl", "/l/y.vhl"}
+            << QByteArray("[Cfg]\nFileName1=/l/mine_A.vhl\nFileName2=/l/y.vhl\nFileName3=/l/x.vhl\n"
+                          "Count=3\n")
+            << QByteArray("[Cfg]\nFileName1=/l/x.vhl\nFileName2=/l/y.vhl\nFileName3=/l/mine_A.vhl\n"
+                          "Count=3\n");
+        QTest::newRow("stored entries beyond the count stay unread")
+            << QStringList{"/a"} << QByteArray("[Cfg]\nFileName1=/b\nFileName2=/c\nCount=1\n")
+            << QByteArray("[Cfg]\nFileName1=/a\nFileName2=/b\nCount=2\n");
+        QTest::newRow("names differing in case are two files")
+            << QStringList{"/l/Movie.vhl"} << QByteArray("[Cfg]\nFileName1=/l/movie.vhl\nCount=1\n")
+            << QByteArray("[Cfg]\nFileName1=/l/Movie.vhl\nCount=2\nFileName2=/l/movie.vhl\n");
     }
     void writeRecent() {
         QFETCH(QStringList, list);
@@ -672,9 +689,12 @@ private slots:
         const TIniFile ini(settings().toStdString());
         QCOMPARE(ini.ReadString("Mine", "x", ""), std::string("1"));
         if (entries > 0) {
-            QCOMPARE(ini.ReadInteger("Cfg", "Count", 0), entries);
+            // The file's own entry stays, after this list.
+            QCOMPARE(ini.ReadInteger("Cfg", "Count", 0), entries + 1);
             QCOMPARE(ini.ReadString("Cfg", "FileName" + std::to_string(entries), ""),
                      names.last().toStdString());
+            QCOMPARE(ini.ReadString("Cfg", "FileName" + std::to_string(entries + 1), ""),
+                     std::string("/old.vhl"));
         }
     }
 
@@ -785,18 +805,100 @@ private slots:
         TFormFrame& f = *FormFrame;
         f.Show();
         WriteAll(file("b.vhl"), "[PanelHole]\nLeft=61\n");
-        DialogAnswers answers({"", file("b.vhl"), file("missing.vhl")});
+        DialogAnswers answers({"", file("b.vhl")});
         f.PPMOpenDialog->Click();
         QVERIFY(f.RecentFiles == nullptr);
-        f.PPMOpenDialog->Click();
-        QCOMPARE(f.PanelHole->Left(), 61);
-        QVERIFY(!answers.Asked[0].Save);
-        QCOMPARE(QString::fromStdString(answers.Asked[0].InitialDir), Folder->path() + "/");
-        // A file that does not exist is no error and enters the list all the same.
+        // A file without some keys: they take their defaults.
         f.SetBorderStyle(TFormBorderStyle::bsNone);
         f.PPMOpenDialog->Click();
+        QCOMPARE(f.PanelHole->Left(), 61);
         QCOMPARE(f.BorderStyle(), TFormBorderStyle::bsSizeable);
-        QCOMPARE(RecentNames(), (QStringList{file("missing.vhl"), file("b.vhl")}));
+        QCOMPARE(RecentNames(), QStringList{file("b.vhl")});
+        QVERIFY(!answers.Asked[0].Save);
+        QCOMPARE(QString::fromStdString(answers.Asked[0].InitialDir), Folder->path() + "/");
+    }
+
+    // A layout file that is not there or cannot be one: an error box names it,
+    // and neither the frame (its modes included) nor the list changes, on
+    // screen or in the settings written at exit.
+    void unloadableLayoutChangesNothing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("fromList"); // the recent item, else the open dialog
+        QTest::addColumn<QString>("message");
+        const QString missing = " が見つかりません.";
+        const QString notLayout = " はレイアウトファイルとして読み込めません.";
+        for (const bool fromList : {true, false}) {
+            const char* by = fromList ? "recent item: " : "open dialog: ";
+            QTest::addRow("%smissing", by) << "missing" << fromList << missing;
+            QTest::addRow("%sfolder", by) << "folder" << fromList << notLayout;
+            QTest::addRow("%sbinary", by) << "binary" << fromList << notLayout;
+            QTest::addRow("%s70 MB", by) << "huge" << fromList << notLayout;
+            QTest::addRow("%stext beyond 1 MiB", by) << "long" << fromList << notLayout;
+            QTest::addRow("%spipe", by) << "pipe" << fromList << notLayout;
+            if (geteuid() != 0) { // root reads any file
+                QTest::addRow("%sno read permission", by) << "locked" << fromList << notLayout;
+            }
+        }
+        QTest::newRow("recent item: placeholder") << "placeholder" << true << missing;
+    }
+    void unloadableLayoutChangesNothing() {
+        QFETCH(QString, kind);
+        QFETCH(bool, fromList);
+        QFETCH(QString, message);
+        const QString good = file("good.vhl");
+        QString bad = kind == "placeholder" ? QString("Enpty") : file("x.vhl");
+        WriteAll(good, "[PanelHole]\nLeft=61\n");
+        if (kind == "folder") {
+            QVERIFY(QDir(Folder->path()).mkdir("x.vhl"));
+        } else if (kind == "binary") {
+            QByteArray bytes(1000000, '\0');
+            for (int i = 0; i < bytes.size(); ++i) {
+                bytes[i] = char(i * 7919LL % 251);
+            }
+            WriteAll(bad, bytes);
+        } else if (kind == "huge" || kind == "long") {
+            WriteAll(bad, "[PanelHole]\nLeft=62\n");
+            QFile f(bad);
+            QVERIFY(f.resize(kind == "huge" ? 70LL << 20 : (1 << 20) + 1));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(f.size() - 1);
+            f.write("\n");
+        } else if (kind == "pipe") {
+            QCOMPARE(mkfifo(bad.toLocal8Bit().constData(), 0600), 0);
+        } else if (kind == "locked") {
+            WriteAll(bad, "[PanelHole]\nLeft=62\n");
+            QCOMPARE(chmod(bad.toLocal8Bit().constData(), 0), 0);
+        }
+        WriteAll(settings(), "[Window]\nFormStyle=3\nBorderStyle=0\n[PanelHole]\nLeft=44\n[Cfg]\n"
+                             "FileName1=" +
+                                 good.toUtf8() + "\nFileName2=" + bad.toUtf8() + "\nCount=2\n");
+        TFormFrame& f = *FormFrame;
+        f.Show();
+        QCOMPARE(f.FormStyle(), TFormStyle::fsStayOnTop);
+        QCOMPARE(f.BorderStyle(), TFormBorderStyle::bsNone);
+        const std::vector<int> before = Snapshot();
+        const QStringList list = RecentNames();
+        QCOMPARE(list, (QStringList{good, bad}));
+        BoxLog log;
+        DialogAnswers answers({bad});
+        f.PopupMenuMain->OnPopup(f.PopupMenuMain);
+        Dispatch([&] { (fromList ? f.PPM02 : f.PPMOpenDialog)->Click(); });
+        QCOMPARE(log.Boxes.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(log.Boxes[0].Kind), QStringLiteral("exception"));
+        QCOMPARE(QString::fromStdString(log.Boxes[0].Text), bad + message);
+        QCOMPARE(ToList(Snapshot()), ToList(before));
+        QCOMPARE(RecentNames(), list);
+        Application->DestroyForms();
+        const TIniFile ini(settings().toStdString());
+        QCOMPARE(ini.ReadInteger("Window", "FormStyle", -1), 3);
+        QCOMPARE(ini.ReadInteger("Window", "BorderStyle", -1), 0);
+        QCOMPARE(ini.ReadInteger("PanelHole", "Left", -1), before[lrHoleLeft]);
+        QCOMPARE(ini.ReadInteger("Cfg", "Count", -1), kind == "placeholder" ? 1 : 2);
+        QCOMPARE(QString::fromStdString(ini.ReadString("Cfg", "FileName1", "")), good);
+        if (kind != "placeholder") {
+            QCOMPARE(QString::fromStdString(ini.ReadString("Cfg", "FileName2", "")), bad);
+        }
+        QCOMPARE(log.Boxes.size(), std::size_t{1});
     }
 
     void dialogsOfAnInstalledProgram() {

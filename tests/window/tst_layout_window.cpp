@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -24,7 +25,8 @@ std::string ReadFile(const std::filesystem::path& Path) {
 }
 
 // The settings file: another program's section first, the list last.
-std::string Settings(const Rect& Outer, const Rect& Hole, int BorderStyle = 2, int FormStyle = 0) {
+std::string Settings(const Rect& Outer, const Rect& Hole, int BorderStyle = 2, int FormStyle = 0,
+                     const std::string& Cfg = "FileName1=/layouts/wide.vhl\nCount=1\n") {
     return "; kept as it is\n[Mine]\nx=1\n[Window]\nAlign=0\nFormStyle=" +
            std::to_string(FormStyle) +
            "\nWindowState=0\nBorderStyle=" + std::to_string(BorderStyle) +
@@ -32,7 +34,7 @@ std::string Settings(const Rect& Outer, const Rect& Hole, int BorderStyle = 2, i
            "\nHeight=" + std::to_string(Outer.H) + "\nWidth=" + std::to_string(Outer.W) +
            "\n[PanelHole]\nTop=" + std::to_string(Hole.Y) + "\nLeft=" + std::to_string(Hole.X) +
            "\nHeight=" + std::to_string(Hole.H) + "\nWidth=" + std::to_string(Hole.W) +
-           "\n[Cfg]\nFileName1=/layouts/wide.vhl\nCount=1\n";
+           "\n[Cfg]\n" + Cfg;
 }
 
 // The value of Key in Section of an INI text, when it is there.
@@ -374,6 +376,144 @@ private slots:
         }));
         Server->SendDeleteWindow(frame);
         QCOMPARE(program.WaitExit().value_or(-1), 0);
+    }
+
+    // A recent layout file that is gone or is no layout file: an error box
+    // names it, and once it is closed the frame is as it was, on top and
+    // borderless, with its list; so is what it saves at exit.
+    void unloadableRecentLayout_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("a folder named x.vhl") << "folder";
+        QTest::newRow("1 MB binary") << "binary";
+        QTest::newRow("70 MB") << "huge";
+        if (UnderWine()) {
+            // Windows opens the console for this name, in any folder.
+            QTest::newRow("device name con.vhl") << "con";
+        }
+    }
+    void unloadableRecentLayout() {
+        QFETCH(QString, kind);
+        QTemporaryDir layouts;
+        const std::filesystem::path good = layouts.filePath("good.vhl").toStdString();
+        const std::filesystem::path bad =
+            layouts.filePath(kind == "con" ? "con.vhl" : "x.vhl").toStdString();
+        std::ofstream(good) << "[PanelHole]\nLeft=61\n";
+        if (kind == "folder") {
+            std::filesystem::create_directory(bad);
+        } else if (kind == "binary") {
+            std::string bytes(1000000, '\0');
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                bytes[i] = char(i * 7919 % 251);
+            }
+            std::ofstream(bad, std::ios::binary) << bytes;
+        } else if (kind == "huge") {
+            std::ofstream(bad) << "[PanelHole]\nLeft=62\n";
+            std::filesystem::resize_file(bad, 70 << 20);
+        }
+        // The names as the program sees them: under Wine, on the drive that
+        // maps the Linux root.
+        const auto shown = [](const std::filesystem::path& P) {
+            if (!UnderWine()) {
+                return P.string();
+            }
+            std::string name = "Z:" + P.string();
+            std::replace(name.begin(), name.end(), '/', '\\');
+            return name;
+        };
+        const Rect outer{150, 100, 700, 500};
+        const Rect hole{50, 40, 400, 300};
+        VelframeOptions options;
+        options.Settings =
+            Settings(outer, hole, 0, 3,
+                     "FileName1=" + shown(good) + "\nFileName2=" + shown(bad) + "\nCount=2\n");
+        Server->MovePointer(10000, 10000);
+        Velframe program(VELFRAME_BINARY, Server.get(), options);
+        const XWindow frame = program.WaitForFrame();
+        QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+
+        // On top, borderless, where the file puts it, the hole see-through.
+        const auto asLoaded = [&]() -> std::string {
+            if (!Server->HasAtom(frame, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE")) {
+                return "not on top";
+            }
+            if (Extents(program, frame) != Point{0, 0}) {
+                return "has a border";
+            }
+            if (Outer(frame) != outer) {
+                return "at " + ToString(Outer(frame).value_or(Rect{}));
+            }
+            const Rect client = program.ClientArea().value_or(Rect{});
+            const Rect interior{client.X + hole.X + 5, client.Y + hole.Y + 20, hole.W - 10,
+                                hole.H - 25};
+            const Image image = Server->Grab(interior);
+            const bool seeThrough = std::all_of(image.Pixels.begin(), image.Pixels.end(),
+                                                [&](Rgb p) { return p == Server->RootColor(); });
+            return seeThrough && Server->PixelAt(interior.X - 1, interior.Y) == Black
+                       ? ""
+                       : "hole not at " + ToString(interior);
+        };
+        std::string problem;
+        QVERIFY2(WaitFor([&] { return (problem = asLoaded()).empty(); }), problem.c_str());
+
+        // The second recent item, by the keyboard: the items above it are
+        // ファイル, eight commands and the first recent item.
+        const Rect client = program.ClientArea().value_or(Rect{});
+        Server->MovePointer(client.X + 2, client.Y + 2);
+        QVERIFY2(WaitFor([&] { return Server->PixelAt(client.X + 2, client.Y + 2) == Black; }),
+                 "frame not drawn");
+        Server->Click(client.X + 2, client.Y + 2, RightButton);
+        QVERIFY2(WaitFor([&] { return !program.ShownPopups().empty(); }), "no popup menu");
+        for (int i = 0; i < 11; ++i) {
+            Server->Key("Down");
+        }
+        Server->Key("Return");
+
+        XWindow box = 0;
+        QVERIFY2(WaitFor([&] {
+                     for (const XWindow w : Server->Clients()) {
+                         if (w != frame && Server->IsMapped(w) && Server->Title(w) == FrameTitle) {
+                             box = w;
+                         }
+                     }
+                     return box != 0;
+                 }),
+                 ("no error box; output:\n" + program.Output()).c_str());
+        // Its text names the file, as another Windows program reads it. The
+        // Linux build's box is a Qt widget whose text no other program can
+        // read: the unit test checks it there.
+        if (UnderWine()) {
+            const char* reader = std::getenv("VELFRAME_WINE_READ_TEXTS");
+            QVERIFY2(reader != nullptr && std::filesystem::exists(reader),
+                     "VELFRAME_WINE_READ_TEXTS names no reader of window texts");
+            std::string output;
+            QVERIFY2(
+                WaitFor([&] {
+                    output = program.RunBeside(reader, {"message-box"}).Output;
+                    return output.find(shown(bad)) != std::string::npos;
+                }),
+                ("no window names " + shown(bad) + "; the reader printed:\n" + output).c_str());
+        }
+        QVERIFY2(WaitFor([&] { return Server->HasFocus(box); }),
+                 "the error box never had the keyboard focus");
+        // The box lies above the frame, which stays on top: no part of it is
+        // hidden behind the frame's black.
+        QVERIFY2(WaitFor([&] {
+                     const Image image = Server->Grab(Server->Geometry(box).value_or(Rect{}));
+                     const auto black = std::count(image.Pixels.begin(), image.Pixels.end(), Black);
+                     return !image.Pixels.empty() &&
+                            black * 10 < static_cast<long>(image.Pixels.size());
+                 }),
+                 "the error box is behind the frame");
+        Server->Key("Return");
+        QVERIFY2(WaitFor([&] { return !Server->Exists(box) || !Server->IsMapped(box); }),
+                 "the error box stays");
+        QVERIFY2(WaitFor([&] { return (problem = asLoaded()).empty(); }), problem.c_str());
+
+        Server->SendDeleteWindow(frame);
+        QCOMPARE(program.WaitExit().value_or(-1), 0);
+        QCOMPARE(QString::fromStdString(ReadFile(program.SettingsPath())),
+                 QString::fromStdString(*options.Settings));
     }
 
     // A settings file that cannot be written: the error is reported in a box

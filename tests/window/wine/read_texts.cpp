@@ -4,6 +4,9 @@
 // box's client area and the text in UTF-8; then the size of the box's client
 // area as "client<TAB>width,height". The window tests run it under
 // the same Wine server as the program.
+// With the argument "message-box", the same for the shown message box (a
+// dialog of the system's class "#32770") instead: the texts of its children,
+// its message among them.
 // Exit code 0 when the box was found, 2 when it was not.
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -40,8 +43,16 @@ std::string Utf8(const std::wstring& Text) {
     return out;
 }
 
+bool MessageBoxWanted = false;
+
+bool IsMessageBox(HWND Wnd) {
+    wchar_t name[16] = {};
+    return GetClassNameW(Wnd, name, 16) > 0 && std::wstring(name) == L"#32770";
+}
+
 BOOL CALLBACK FindBox(HWND Wnd, LPARAM Found) {
-    if (IsWindowVisible(Wnd) && WindowText(Wnd) == BoxTitle) {
+    if (IsWindowVisible(Wnd) &&
+        (MessageBoxWanted ? IsMessageBox(Wnd) : WindowText(Wnd) == BoxTitle)) {
         *reinterpret_cast<HWND*>(Found) = Wnd;
         return FALSE;
     }
@@ -70,13 +81,16 @@ void Write(HANDLE To, const std::string& Text) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    MessageBoxWanted = argc > 1 && std::string(argv[1]) == "message-box";
     // Places in the box's own pixels, whatever the display's scale.
     SetProcessDPIAware();
     HWND box = nullptr;
     EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
     if (box == nullptr) {
-        Write(GetStdHandle(STD_ERROR_HANDLE), "no visible window titled バージョン情報\n");
+        Write(GetStdHandle(STD_ERROR_HANDLE), MessageBoxWanted
+                                                  ? "no visible message box\n"
+                                                  : "no visible window titled バージョン情報\n");
         return 2;
     }
     Listing listing{box, {}};
