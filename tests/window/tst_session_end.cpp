@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 using namespace vel::xharness;
 
@@ -99,21 +101,22 @@ class TestSessionEnd : public QObject {
         return options;
     }
 
-    // Starts the program on Server with the frame at Place, waits until it is
-    // shown there, and removes the settings file it has read: whatever is in
-    // that file afterwards, the program wrote. The frame's outer bounds as
-    // shown, or empty when it did not show.
-    std::optional<Rect> ShowFrame(XServer& Server, Velframe& Program, const Rect& Place) {
+    // Waits until the program's frame is shown and its window manager's
+    // frame is around it, and removes the settings file that the program has
+    // read: whatever is in that file afterwards, the program wrote. The
+    // frame's outer bounds as shown (the same in two looks in a row), or
+    // empty when it did not show.
+    static std::optional<Rect> ShowFrame(XServer& Server, Velframe& Program) {
         const XWindow frame = Program.WaitForFrame();
         if (frame == 0) {
             return std::nullopt;
         }
         std::optional<Rect> shown;
+        std::optional<Rect> last;
         if (!WaitFor([&] {
-                shown = Outer(Server, frame);
-                return shown == Place;
+                last = std::exchange(shown, Outer(Server, frame));
+                return shown && shown == last;
             })) {
-            QWARN(("the frame shows at " + ToString(shown.value_or(Rect{}))).c_str());
             return std::nullopt;
         }
         std::filesystem::remove(Program.SettingsPath());
@@ -138,7 +141,7 @@ private slots:
         XServer server(Managed());
         const Rect place{140, 90, 640, 480};
         Velframe program(VELFRAME_BINARY, &server, {.Settings = Layout(place), .Variables = {}});
-        const std::optional<Rect> shown = ShowFrame(server, program, place);
+        const std::optional<Rect> shown = ShowFrame(server, program);
         QVERIFY2(shown, program.Output().c_str());
         QCOMPARE(kill(program.Pid(), signal), 0);
         const std::optional<int> code = program.WaitExit();
@@ -164,7 +167,7 @@ private slots:
         XServer server(Managed());
         const Rect place{100, 70, 600, 440};
         Velframe program(VELFRAME_BINARY, &server, {.Settings = Layout(place), .Variables = {}});
-        const std::optional<Rect> shown = ShowFrame(server, program, place);
+        const std::optional<Rect> shown = ShowFrame(server, program);
         QVERIFY2(shown, program.Output().c_str());
         server.Kill();
         const std::optional<int> code = program.WaitExit();
@@ -177,6 +180,11 @@ private slots:
     }
 
     // The Wayland compositor goes away under the shown frame.
+    void compositorGoesAway_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("ends (SIGTERM)") << SIGTERM;
+        QTest::newRow("crashes (SIGKILL)") << SIGKILL;
+    }
     void compositorGoesAway() {
         if (UnderWine()) {
             QSKIP("the Windows build is no Wayland client");
@@ -184,21 +192,26 @@ private slots:
         if (!Installed(CompositorKind::Weston)) {
             QSKIP("weston is not installed (scripts/install-deps.sh --test)");
         }
+        QFETCH(int, signal);
         XServer server;
-        auto compositor = std::make_unique<NestedCompositor>(server, CompositorKind::Weston);
-        QVERIFY2(compositor->Ready(), compositor->Output().c_str());
+        NestedCompositor compositor(server, CompositorKind::Weston);
+        QVERIFY2(compositor.Ready(), compositor.Output().c_str());
         Velframe program(
             VELFRAME_BINARY, nullptr,
-            {.Settings = Layout({0, 0, 600, 450}), .Variables = compositor->ClientVariables()});
-        // The frame's black, a good part of 600 x 450, is on the screen.
+            {.Settings = Layout({0, 0, 600, 450}), .Variables = compositor.ClientVariables()});
+        // The frame's black, most of 600 x 450, on the desktop (whose first
+        // picture, before its colour, is black too).
         const Rect screen{0, 0, server.Width(), server.Height()};
         QVERIFY2(WaitFor([&] {
                      const Image shot = server.Grab(screen);
-                     return std::count(shot.Pixels.begin(), shot.Pixels.end(), Black) > 100000;
+                     const auto count = [&](Rgb C) {
+                         return std::count(shot.Pixels.begin(), shot.Pixels.end(), C);
+                     };
+                     return count(Black) > 200000 && count(DesktopColor) > 200000;
                  }),
                  program.Output().c_str());
         std::filesystem::remove(program.SettingsPath());
-        compositor.reset();
+        compositor.Kill(signal);
         const std::optional<int> code = program.WaitExit();
         const std::string output = program.Output();
         QVERIFY2(code == std::optional<int>(0), output.c_str());
@@ -207,6 +220,64 @@ private slots:
         QVERIFY2(IniValue(saved, "Position", "Width") == 600, (saved + output).c_str());
         QCOMPARE(IniValue(saved, "Position", "Height"), std::optional<int>(450));
         QCOMPARE(IniValue(saved, "PanelHole", "Left"), std::optional<int>(50));
+    }
+
+    // The user logs off: Wine's wineboot -e sends WM_QUERYENDSESSION, then
+    // WM_ENDSESSION, to the program's windows.
+    void logOffEndsTheSession() {
+        if (!UnderWine()) {
+            QSKIP("a log-off ends a Windows session");
+        }
+        XServer server(Managed());
+        const Rect place{120, 80, 620, 460};
+        Velframe program(VELFRAME_BINARY, &server, {.Settings = Layout(place), .Variables = {}});
+        const std::optional<Rect> shown = ShowFrame(server, program);
+        QVERIFY2(shown, program.Output().c_str());
+        const Velframe::Run logOff = program.RunBeside("wineboot", DefaultDeadline, {"-e"});
+        QVERIFY2(logOff.ExitCode == std::optional<int>(0), logOff.Output.c_str());
+        const std::optional<int> code = program.WaitExit();
+        QVERIFY2(code == std::optional<int>(0), program.Output().c_str());
+        const std::string saved = ReadFile(program.SettingsPath());
+        QCOMPARE(SavedPlace(saved).value_or(Rect{}), *shown);
+        QVERIFY2(IniValue(saved, "Cfg", "Count"), saved.c_str()); // the recent list
+    }
+
+    // The frame alone is told to close (the taskbar's "Close window") while
+    // the program's about box is open: the box goes with it, and the program
+    // quits as it does otherwise. (The system's message box and file dialogs
+    // pass such a quit on by themselves.)
+    void quitDuringModalBox() {
+        if (!UnderWine()) {
+            QSKIP("a window manager's close of a frame under a modal box comes to the "
+                  "Windows build only");
+        }
+        const char* closer = std::getenv("VELFRAME_WINE_POST_CLOSE");
+        QVERIFY2(closer != nullptr && std::filesystem::exists(closer),
+                 "VELFRAME_WINE_POST_CLOSE names no program that closes the frame");
+        XServer server(Managed());
+        server.MovePointer(10000, 10000);
+        const Rect place{120, 80, 620, 460};
+        Velframe program(VELFRAME_BINARY, &server, {.Settings = Layout(place), .Variables = {}});
+        const std::optional<Rect> shown = ShowFrame(server, program);
+        QVERIFY2(shown, program.Output().c_str());
+        // The menu, opened on the frame's black beside the hole; its version
+        // command opens the about box.
+        server.Click(shown->X + 12, shown->Y + shown->H - 12, RightButton);
+        QVERIFY(WaitFor([&] { return !program.ShownPopups().empty(); }));
+        for (int i = 0; i < 6; ++i) {
+            server.Key("Down");
+        }
+        server.Key("Return");
+        QVERIFY(WaitFor([&] {
+            const XWindow box = server.FindClient(FrameClass, "バージョン情報", program.Pid());
+            return box != 0 && server.IsMapped(box);
+        }));
+        const Velframe::Run close = program.RunBeside(closer);
+        QVERIFY2(close.ExitCode == std::optional<int>(0), close.Output.c_str());
+        const std::optional<int> code = program.WaitExit();
+        QVERIFY2(code == std::optional<int>(0), "the program does not end");
+        const std::string saved = ReadFile(program.SettingsPath());
+        QCOMPARE(SavedPlace(saved).value_or(Rect{}), *shown);
     }
 };
 

@@ -96,15 +96,17 @@ public:
         return FProcess->WaitExit(Timeout);
     }
 
-    // Under Wine: runs another Windows program (its Linux path) in the
-    // program's prefix, on its Wine server and display, and waits for it to
-    // end. Its exit code (empty when it did not end in time) and what it printed.
+    // Under Wine: runs another Windows program (its Linux path, or the name
+    // of one of Wine's own) with Arguments in the program's prefix, on its
+    // Wine server and display, and waits for it to end. Its exit code (empty
+    // when it did not end in time) and what it printed.
     struct Run {
         std::optional<int> ExitCode;
         std::string Output;
     };
     Run RunBeside(const std::filesystem::path& WindowsProgram,
-                  std::chrono::milliseconds Timeout = DefaultDeadline);
+                  std::chrono::milliseconds Timeout = DefaultDeadline,
+                  const std::vector<std::string>& Arguments = {});
 
 private:
     XServer* FServer;
