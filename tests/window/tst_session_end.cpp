@@ -242,18 +242,17 @@ private slots:
         QVERIFY2(IniValue(saved, "Cfg", "Count"), saved.c_str()); // the recent list
     }
 
-    // The frame alone is told to close (the taskbar's "Close window") while
-    // the program's about box is open: the box goes with it, and the program
-    // quits as it does otherwise. (The system's message box and file dialogs
-    // pass such a quit on by themselves.)
+    // A quit comes while the program's about box is open: on Linux a
+    // logout's SIGTERM, under Wine a close of the frame alone (the taskbar's
+    // "Close window"). The box goes with the frame, and the program quits as
+    // it does otherwise. (The system's message box and file dialogs pass
+    // such a quit on by themselves.)
     void quitDuringModalBox() {
-        if (!UnderWine()) {
-            QSKIP("a window manager's close of a frame under a modal box comes to the "
-                  "Windows build only");
-        }
         const char* closer = std::getenv("VELFRAME_WINE_POST_CLOSE");
-        QVERIFY2(closer != nullptr && std::filesystem::exists(closer),
-                 "VELFRAME_WINE_POST_CLOSE names no program that closes the frame");
+        if (UnderWine()) {
+            QVERIFY2(closer != nullptr && std::filesystem::exists(closer),
+                     "VELFRAME_WINE_POST_CLOSE names no program that closes the frame");
+        }
         XServer server(Managed());
         server.MovePointer(10000, 10000);
         const Rect place{120, 80, 620, 460};
@@ -272,10 +271,17 @@ private slots:
             const XWindow box = server.FindClient(FrameClass, "バージョン情報", program.Pid());
             return box != 0 && server.IsMapped(box);
         }));
-        const Velframe::Run close = program.RunBeside(closer);
-        QVERIFY2(close.ExitCode == std::optional<int>(0), close.Output.c_str());
+        if (UnderWine()) {
+            const Velframe::Run close = program.RunBeside(closer);
+            QVERIFY2(close.ExitCode == std::optional<int>(0), close.Output.c_str());
+        } else {
+            QCOMPARE(kill(program.Pid(), SIGTERM), 0);
+        }
         const std::optional<int> code = program.WaitExit();
-        QVERIFY2(code == std::optional<int>(0), "the program does not end");
+        QVERIFY2(code == std::optional<int>(0),
+                 ("exit code " + (code ? std::to_string(*code) : "none (still running)") +
+                  "; output:\n" + program.Output())
+                     .c_str());
         const std::string saved = ReadFile(program.SettingsPath());
         QCOMPARE(SavedPlace(saved).value_or(Rect{}), *shown);
     }
