@@ -92,8 +92,9 @@ public:
         form->DoCreate();
     }
 
-    // Shows the main form and dispatches events until it is closed; then hides
-    // and destroys the forms, last created first.
+    // Shows the main form and dispatches events until it is closed (or the
+    // program is told to quit); then destroys the forms, last created first,
+    // each one's destroy handler running before it is hidden.
     void Run();
     // The standard error report: the message (with a full stop added when its
     // last character sorts after "."), the title as caption, the error icon.
@@ -106,12 +107,19 @@ public:
     [[nodiscard]] const std::vector<TForm*>& Forms() const { return FForms; }
     // Destroys every form (tests use it between cases).
     void DestroyForms();
+    // The session ends under the program (the user logs out, the display
+    // goes away): the forms' destroy handlers run now, last created first,
+    // as at a normal end, so that what they save is written before the
+    // process ends. The forms themselves stay, their windows untouched; a
+    // later DestroyForms frees them without running the handlers again.
+    void EndSession();
 
 private:
     void RegisterForm(TForm* Form);
     std::string FTitle;
     TForm* FMainForm = nullptr;
     std::vector<TForm*> FForms;
+    std::vector<TForm*> FEndedForms; // their destroy handlers have run
 };
 
 extern TApplication* const Application;

@@ -46,9 +46,27 @@ void TApplication::DestroyForms() {
     while (!FForms.empty()) {
         TForm* form = FForms.back();
         FForms.pop_back();
-        form->Hide();
+        // The handler sees the form as it was: a window manager may take
+        // back what it told of a window (its frame) once the window is hidden.
         Dispatch([&] { form->DoDestroy(); });
+        form->Hide();
         delete form;
+    }
+    FMainForm = nullptr;
+    while (!FEndedForms.empty()) {
+        TForm* form = FEndedForms.back();
+        FEndedForms.pop_back();
+        form->Hide();
+        delete form;
+    }
+}
+
+void TApplication::EndSession() {
+    while (!FForms.empty()) {
+        TForm* form = FForms.back();
+        FForms.pop_back();
+        FEndedForms.insert(FEndedForms.begin(), form);
+        Dispatch([&] { form->DoDestroy(); });
     }
     FMainForm = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/ServerLook.h"
 #include "platform/qt/Session.h"
+#include "platform/qt/SessionEnd.h"
 #include "platform/qt/Widgets.h"
 #include "platform/qt/X11.h"
 #include "platform/qt/wayland/Wayland.h"
@@ -443,7 +444,7 @@ void RunModal(TForm& Form) {
     w->setWindowModality(Qt::ApplicationModal);
     Form.Show();
     QEventLoop loop;
-    while (Form.ModalResult == mrNone && w->isVisible()) {
+    while (Form.ModalResult == mrNone && w->isVisible() && !QuitRequested()) {
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
@@ -553,6 +554,7 @@ void TApplication::Initialize() {
         new QApplication(argc, argv); // lives until the process ends
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    WatchSessionEnd();
 }
 
 void MainFormChosen(TForm& Form) {
@@ -561,7 +563,11 @@ void MainFormChosen(TForm& Form) {
 }
 
 void RunMessageLoop() {
-    QApplication::exec();
+    // A quit asked for while the program was starting (in a box its show
+    // handler opened) still ends it.
+    if (!QuitRequested()) {
+        QApplication::exec();
+    }
 }
 
 QWidget* MessageBoxOwner() {

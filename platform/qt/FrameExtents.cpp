@@ -1,4 +1,5 @@
 // The window manager's frame around a form's window: title bar and borders.
+#include "platform/qt/SessionEnd.h"
 #include "platform/qt/Widgets.h"
 #include "platform/qt/X11.h"
 #include "platform/qt/wayland/Wayland.h"
@@ -41,9 +42,10 @@ std::optional<QMargins> ExtentsOf(xcb_connection_t* C, xcb_get_property_cookie_t
 
 // The frame extents of the windows asked about, as last read from the
 // server, so that the many questions of the form's bounds while it is being
-// set up cost one round trip rather than one each. An entry is forgotten
-// when the window manager changes the property (Qt asks the server for
-// property notices on every top-level window) or the window goes.
+// set up cost one round trip rather than one each. An entry is read again
+// after the window manager changes the property (Qt asks the server for
+// property notices on every top-level window), and forgotten when the window
+// goes. Without the display the last answer is all there is.
 class KnownExtents : public QAbstractNativeEventFilter {
 public:
     static KnownExtents& Instance() {
@@ -53,10 +55,16 @@ public:
 
     std::optional<QMargins> Get(xcb_connection_t* C, xcb_window_t Window) {
         const auto it = FKnown.find(Window);
-        if (it != FKnown.end()) {
-            return it->second;
+        if (it != FKnown.end() && !it->second.Stale) {
+            return it->second.Extents;
         }
         return Store(Window, ExtentsOf(C, AskExtents(C, Window)));
+    }
+
+    // The last answer the server gave, however old.
+    std::optional<QMargins> Held(xcb_window_t Window) const {
+        const auto it = FKnown.find(Window);
+        return it != FKnown.end() ? it->second.Extents : std::nullopt;
     }
 
     std::optional<QMargins> Store(xcb_window_t Window, std::optional<QMargins> Extents) {
@@ -64,7 +72,7 @@ public:
             QCoreApplication::instance()->installNativeEventFilter(this);
             FInstalled = true;
         }
-        FKnown[Window] = Extents;
+        FKnown[Window] = {Extents, false};
         return Extents;
     }
 
@@ -78,7 +86,9 @@ public:
             const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             if (xcb_connection_t* c = XConnection();
                 c != nullptr && notify->atom == XAtom(c, "_NET_FRAME_EXTENTS")) {
-                FKnown.erase(notify->window);
+                if (const auto it = FKnown.find(notify->window); it != FKnown.end()) {
+                    it->second.Stale = true;
+                }
             }
             break;
         }
@@ -92,7 +102,11 @@ public:
     }
 
 private:
-    std::map<xcb_window_t, std::optional<QMargins>> FKnown;
+    struct Known {
+        std::optional<QMargins> Extents;
+        bool Stale = false; // changed since: to be read again
+    };
+    std::map<xcb_window_t, Known> FKnown;
     bool FInstalled = false;
 };
 
@@ -149,6 +163,15 @@ QMargins FrameMargins(const QWidget* Window) {
     if ((Window->windowFlags() & Qt::FramelessWindowHint) != 0) {
         // None, whatever the window manager or Qt still say from before it lost its frame.
         return {};
+    }
+    if (DisplayLost()) {
+        // Neither the server nor Qt (which would ask it) can be asked.
+        if (!Window->testAttribute(Qt::WA_WState_Created)) {
+            return {};
+        }
+        return KnownExtents::Instance()
+            .Held(static_cast<xcb_window_t>(Window->internalWinId()))
+            .value_or(QMargins());
     }
     xcb_connection_t* c = XConnection();
     if (c != nullptr && Window->testAttribute(Qt::WA_WState_Created)) {

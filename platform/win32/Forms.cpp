@@ -304,10 +304,14 @@ void RunModal(TForm& Form) {
     }
     Form.Show();
     MSG msg;
-    while (Form.ModalResult == mrNone && IsWindowVisible(Form.Record()->Wnd) &&
-           GetMessageW(&msg, nullptr, 0, 0)) {
-        if (msg.message == WM_QUIT) {
+    while (Form.ModalResult == mrNone && IsWindowVisible(Form.Record()->Wnd)) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            // A quit: the box ends, and the quit goes on to the loops around it.
             PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (got < 0) {
             break;
         }
         if (!HandleDialogKey(msg)) {

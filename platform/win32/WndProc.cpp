@@ -261,6 +261,16 @@ LRESULT Handle(TWindowRecord& R, ::HWND Wnd, UINT Message, WPARAM W, LPARAM L) {
             return 0;
         }
         break;
+    case WM_ENDSESSION:
+        // The user logs off or the system shuts down: the process may be
+        // ended as soon as this returns, so what the forms save is written
+        // now; then the program quits as it does otherwise.
+        if (R.IsForm() && W != FALSE) {
+            Application->EndSession();
+            PostQuitMessage(0);
+            return 0;
+        }
+        break;
     default:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "harness/Wait.h"
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +137,13 @@ NestedCompositor::~NestedCompositor() {
     std::filesystem::remove_all(FFolder, ignored);
     if (!FOwnFolder.empty()) {
         std::filesystem::remove_all(FOwnFolder, ignored);
+    }
+}
+
+void NestedCompositor::Kill(int Signal) {
+    if (FCompositor) {
+        kill(FCompositor->Pid(), Signal);
+        (void)FCompositor->WaitExit(DefaultDeadline);
     }
 }
 

@@ -47,6 +47,9 @@ public:
     NestedCompositor(const NestedCompositor&) = delete;
     NestedCompositor& operator=(const NestedCompositor&) = delete;
 
+    // Ends the compositor with Signal (SIGKILL: a crash; SIGTERM: the end
+    // of the session) and waits until it has gone.
+    void Kill(int Signal);
     // The socket appeared and the compositor still runs.
     [[nodiscard]] bool Ready() const { return FReady; }
     // What the compositor has printed so far.

@@ -96,10 +96,10 @@ public:
         return FProcess->WaitExit(Timeout);
     }
 
-    // Under Wine: runs another Windows program (its Linux path) in the
-    // program's prefix, on its Wine server and display, with Arguments, and
-    // waits for it to end. Its exit code (empty when it did not end in time)
-    // and what it printed.
+    // Under Wine: runs another Windows program (its Linux path, or the name
+    // of one of Wine's own) with Arguments in the program's prefix, on its
+    // Wine server and display, and waits for it to end. Its exit code (empty
+    // when it did not end in time) and what it printed.
     struct Run {
         std::optional<int> ExitCode;
         std::string Output;

@@ -9,6 +9,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -103,6 +104,17 @@ XServer::XServer(const XServerOptions& Options) : FOptions(Options) {
 
 XServer::~XServer() {
     Shutdown();
+}
+
+void XServer::Kill() {
+    if (FDisplay != nullptr) {
+        XCloseDisplay(FDisplay);
+        FDisplay = nullptr;
+    }
+    if (FXvfb) {
+        kill(FXvfb->Pid(), SIGKILL);
+        (void)FXvfb->WaitExit(DefaultDeadline);
+    }
 }
 
 void XServer::Shutdown() {

@@ -108,6 +108,9 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     [[nodiscard]] const std::string& DisplayName() const { return FDisplayName; }
+    // Kills Xvfb at once, as a crash or the end of the session does; the
+    // test's own connection is closed first, and nothing more may be asked.
+    void Kill();
     [[nodiscard]] XDisplay* Dpy() const { return FDisplay; }
     [[nodiscard]] XWindow Root() const;
     [[nodiscard]] int Width() const { return FOptions.Width; }
