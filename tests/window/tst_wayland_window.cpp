@@ -240,6 +240,24 @@ void GlideAndClick(XServer& Server, Point At, unsigned Button = LeftButton) {
     Server.Click(At.X, At.Y, Button);
 }
 
+// In a client's requests as WAYLAND_DEBUG prints them: the last input region
+// set on a surface when no commit of that surface follows it (the compositor
+// keeps the region it had), else empty.
+std::string UncommittedInputRegion(const std::string& Requests) {
+    const std::string setRegion = ".set_input_region(";
+    const std::size_t at = Requests.rfind(setRegion);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t name = Requests.find_last_of(' ', at) + 1;
+    const std::string surface = Requests.substr(name, at - name);
+    if (Requests.find("-> " + surface + ".commit()", at) != std::string::npos) {
+        return {};
+    }
+    const std::size_t end = Requests.find('\n', at);
+    return "no commit follows " + Requests.substr(name, end - name);
+}
+
 // Items of the popup menu as the keyboard reaches them (separators skipped).
 enum MenuItem { OrderTop = 2, FullScreen = 3, NormalScreen = 4, BorderLess = 5, Exit = 9 };
 
@@ -416,6 +434,95 @@ private slots:
         // The size is applied and comes back unchanged.
         QVERIFY2(position.find("\nWidth=600\n") != std::string::npos, settings.c_str());
         QVERIFY2(position.find("\nHeight=450\n") != std::string::npos, settings.c_str());
+    }
+
+    // A click that went through the hole to the player leaves the black
+    // frame its clicks: the pointer crosses a strip into the hole and clicks
+    // the player there, and later passes over a strip again on its way to the
+    // black, so that the adjusting look (whose input region leaves the frame's
+    // background to what lies beneath) comes and goes each time; then one
+    // right-click on the black opens the menu. The surface's last new input
+    // region is committed, as the compositor takes it only with a commit.
+    void blackKeepsClicksAfterHole_data() {
+        QTest::addColumn<CompositorKind>("kind");
+        QTest::newRow("weston") << CompositorKind::Weston;
+        QTest::newRow("mutter") << CompositorKind::Mutter;
+        QTest::newRow("kwin") << CompositorKind::KWin;
+        QTest::newRow("sway") << CompositorKind::Sway;
+    }
+
+    void blackKeepsClicksAfterHole() {
+        QFETCH(CompositorKind, kind);
+        if (!Installed(kind)) {
+            QSKIP(qPrintable(
+                QString("%1 is not installed (scripts/install-deps.sh --test)").arg(NameOf(kind))));
+        }
+        XServer server;
+        NestedCompositor compositor(server, kind);
+        QVERIFY2(compositor.Ready(), compositor.Output().c_str());
+        Player player(compositor, kind, compositor.RuntimeFolder());
+        QVERIFY2(WaitFor([&] { return CoversScreen(server); }), "mpv shows no picture");
+        // The client's requests, as libwayland prints them.
+        auto variables = compositor.ClientVariables();
+        variables.emplace_back("WAYLAND_DEBUG", "client");
+        Velframe program(
+            VELFRAME_BINARY, nullptr,
+            {.Settings = "[Position]\nWidth=600\nHeight=450\n", .Variables = variables});
+        std::optional<SeenFrame> frame;
+        QVERIFY2(WaitFor([&] {
+                     frame = FindFrame(server);
+                     return frame && frame->Interior.W > 100 && frame->Interior.H > 100 &&
+                            NotPattern(server, frame->Interior).Count == 0;
+                 }),
+                 compositor.Output().c_str());
+        const Rect client = frame->Client;
+        const Rect hole = frame->Interior;
+        const Point black{client.X + 30, client.Y + client.H - 30};
+        const Point blackCorner{client.X + 4, client.Y + 4};
+        // The pointer goes onto the left strip; the strip is read away from it.
+        const Point strip{hole.X - 3, hole.Y + hole.H / 2};
+        const Point stripSeen{hole.X - 3, hole.Y + hole.H / 4};
+        // KWin's desktop is black: the strips tell the looks apart.
+        const auto adjusting = [&] { return server.PixelAt(stripSeen.X, stripSeen.Y) == Navy; };
+        const auto blackLook = [&] {
+            return server.PixelAt(stripSeen.X, stripSeen.Y) == Black &&
+                   server.PixelAt(blackCorner.X, blackCorner.Y) == Black;
+        };
+
+        Glide(server, black);
+        Glide(server, strip);
+        QVERIFY2(WaitFor(adjusting), "no adjusting look");
+        GlideAndClick(server, {hole.X + 12, hole.Y + hole.H / 2});
+        // See frameOnCompositor: sway 1.7 gives the click to no one.
+        QEXPECT_FAIL("sway", "sway 1.7 gives a point in a floating window's box to no other window",
+                     Continue);
+        QVERIFY(WaitFor([&] { return player.Get("pause") == "true"; },
+                        kind == CompositorKind::Sway ? 3s : DefaultDeadline));
+        // mpv, now active, may lie over the frame: the desktop takes its place
+        // beneath it.
+        player.Quit();
+        QCOMPARE(player.Proc().WaitExit(DefaultDeadline), std::optional<int>(0));
+        QVERIFY2(WaitFor(blackLook), "the black does not come back after the click in the hole");
+
+        Glide(server, strip);
+        QVERIFY2(WaitFor(adjusting), "no adjusting look");
+        Glide(server, black);
+        QVERIFY2(WaitFor(blackLook), "the black does not come back");
+        // Light pixels below the title bar, which may turn lighter when the
+        // click makes the frame active: the menu opens beside the pointer.
+        const Rect below{0, client.Y, server.Width(), server.Height() - client.Y};
+        const auto lightBelow = [&] { return CountOf(server.Grab(below), Light); };
+        const int before = lightBelow();
+        server.Click(black.X, black.Y, RightButton);
+        QVERIFY2(WaitFor([&] { return lightBelow() > before + 2000; }),
+                 "no menu for a right-click on the black frame");
+        server.Key("Escape");
+        QVERIFY2(WaitFor([&] { return lightBelow() <= before + 100; }),
+                 "the menu is still there after Escape");
+
+        const std::string requests = program.Output();
+        QVERIFY2(UncommittedInputRegion(requests).empty(),
+                 UncommittedInputRegion(requests).c_str());
     }
 
     // The mode commands: the frame stays a running, see-through client
