@@ -1,4 +1,5 @@
 // The frame's recent layout files list and its section "Cfg" in the settings file.
+#include "UnitFrame/SettingsLocation.h"
 #include "UnitFrame/UnitFrame.h"
 #include "layout/RecentFiles.h"
 #include "platform/IniFiles.h"
@@ -6,8 +7,12 @@
 namespace vel {
 
 void TFormFrame::AddRecentFile(const std::string& FileName) {
-    if (!RecentNameStorable(FileName)) {
-        return; // it could not be written back, and writing it would stop the list there
+    // A name that could not be written back (a line break, or a character
+    // that the settings file's encoding has no form for) never enters the
+    // list: writing it would stop the list there, or alter it.
+    if (!RecentNameStorable(FileName) ||
+        !IniCanHold(TIniFile(ProgramSettingsFile()).Encoding(), FileName)) {
+        return;
     }
     // A copy: the caller's text may live in a node freed below.
     // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
@@ -55,9 +60,11 @@ void TFormFrame::ReadRecentFiles(const std::string& FileName) {
 
 void TFormFrame::WriteRecentFiles(const std::string& FileName) {
     TIniBatch ini(FileName); // the whole list replaces the file once
+    // The file may have been given another encoding since a name was added.
+    const TTextEncoding encoding = TIniFile(FileName).Encoding();
     std::int32_t n = 0;
     for (const TCfgFiles* node = RecentFiles; node != nullptr; node = node->Next) {
-        if (node->FileName == RecentPlaceholder) {
+        if (node->FileName == RecentPlaceholder || !IniCanHold(encoding, node->FileName)) {
             continue;
         }
         ++n;
