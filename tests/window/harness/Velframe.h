@@ -57,7 +57,7 @@ struct VelframeOptions {
     bool InPlace = false;
     // The folder of the copy, inside the fresh folder (a name with any
     // characters); the fresh folder itself when empty.
-    std::string Subfolder;
+    std::string Subfolder = {};
 };
 
 class Velframe {
