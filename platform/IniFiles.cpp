@@ -33,6 +33,8 @@ std::optional<std::string> ToFileText(TTextEncoding Encoding, const std::string&
     case TTextEncoding::Utf16Le:
     case TTextEncoding::Utf16Be:
         return IsValidUtf8(Text) ? std::optional<std::string>(Text) : std::nullopt;
+    case TTextEncoding::Utf8Bom:
+        return Text; // its mark keeps the file UTF-8, whatever bytes it holds
     default:
         // Bytes that are not UTF-8 would make the file read as ANSI: only
         // where the system keeps names as bytes (they come back the same).

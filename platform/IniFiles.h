@@ -99,8 +99,9 @@ private:
 };
 
 // Whether a file in Encoding can hold the text as a name or value: UTF-8
-// files hold valid UTF-8 (and, where names are bytes, any bytes), UTF-16
-// files valid UTF-8, ANSI files what the system's ANSI code page has a form for.
+// files hold valid UTF-8 (any bytes with a byte-order mark, and where names
+// are bytes), UTF-16 files valid UTF-8, ANSI files what the system's ANSI
+// code page has a form for.
 [[nodiscard]] bool IniCanHold(TTextEncoding Encoding, const std::string& Text);
 
 } // namespace vel

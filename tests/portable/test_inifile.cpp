@@ -278,29 +278,43 @@ TEST_CASE(unicodeFileWrittenBackInItsEncoding) {
 
 // A file that is not UTF-8 is read in the system's ANSI code page (where
 // names are bytes, as the bytes they are) and what is read is written back as
-// the same bytes; a name that the file cannot hold is refused, the file left
-// as it was.
+// the same bytes; so are such bytes after a UTF-8 mark, which keeps the file
+// UTF-8. A name that an ANSI file cannot hold is refused, the file left as it
+// was.
 TEST_CASE(ansiFile) {
     // 動画 in code page 932: no UTF-8.
     const std::string cp932 = "C:\\\x93\xAE\x89\xE6\\a.vhl";
-    const std::string before = "[Cfg]\r\nFileName1=" + cp932 + "\r\nCount=1\r\n";
+    for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+        ROW(mark.empty() ? "no mark" : "UTF-8 mark");
+        TScratch dir;
+        const std::string path = dir.Path("velframe.ini");
+        WriteBytes(path, mark + "[Cfg]\r\nFileName1=" + cp932 + "\r\nCount=1\r\n");
+        const TIniFile ini(path);
+        CHECK(ini.Encoding() == (mark.empty() ? TTextEncoding::Ansi : TTextEncoding::Utf8Bom));
+        const std::string name = ini.ReadString("Cfg", "FileName1", Default);
+#ifdef _WIN32
+        const bool namesAreBytes = false;
+#else
+        const bool namesAreBytes = true;
+#endif
+        if (!mark.empty() || namesAreBytes) {
+            CHECK_EQ(name, cp932);
+        }
+        TIniBatch batch(path);
+        batch.WriteString("Cfg", "FileName2", name);
+        batch.WriteInteger("Cfg", "Count", 2);
+        batch.UpdateFile();
+        CHECK_EQ(ReadBytes(path), mark + "[Cfg]\r\nFileName1=" + cp932 +
+                                      "\r\nCount=2\r\nFileName2=" + cp932 + "\r\n");
+        CHECK_EQ(ini.ReadString("Cfg", "FileName2", Default), name);
+    }
+
     TScratch dir;
     const std::string path = dir.Path("velframe.ini");
+    const std::string before =
+        "[Cfg]\r\nFileName1=" + cp932 + "\r\nCount=2\r\nFileName2=" + cp932 + "\r\n";
     WriteBytes(path, before);
     TIniFile ini(path);
-    CHECK(ini.Encoding() == TTextEncoding::Ansi);
-    const std::string name = ini.ReadString("Cfg", "FileName1", Default);
-#ifndef _WIN32
-    CHECK_EQ(name, cp932);
-#endif
-    TIniBatch batch(path);
-    batch.WriteString("Cfg", "FileName2", name);
-    batch.WriteInteger("Cfg", "Count", 2);
-    batch.UpdateFile();
-    CHECK_EQ(ReadBytes(path),
-             "[Cfg]\r\nFileName1=" + cp932 + "\r\nCount=2\r\nFileName2=" + cp932 + "\r\n");
-    CHECK_EQ(ini.ReadString("Cfg", "FileName2", Default), name);
-
     const std::string emoji = "C:\\🎬.vhl";
 #ifdef _WIN32
     // No ANSI code page has an emoji: the name is not written, nor anything after it.
