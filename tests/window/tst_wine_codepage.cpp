@@ -5,8 +5,8 @@
 // the file stays in code page 932.
 //
 // Wine 8 takes its ANSI code page from the locale of each program it starts
-// (the code page keys of the registry are rewritten from it), so the program
-// runs with LC_ALL=ja_JP.UTF-8 in the run's prefix. That locale is compiled
+// (an ACP of 932 set in the registry's Nls\CodePage key is not taken), so the
+// program runs with LC_ALL=ja_JP.UTF-8 in the run's prefix. That locale is compiled
 // into a folder of the test (LOCPATH): without it Wine still takes code page
 // 932 from LC_ALL, but C's locale gives it ASCII for Linux file names, and
 // the names here are Japanese.
