@@ -1,4 +1,5 @@
 // The frame's recent layout files list and its section "Cfg" in the settings file.
+#include "UnitFrame/SettingsLocation.h"
 #include "UnitFrame/UnitFrame.h"
 #include "layout/RecentFiles.h"
 #include "platform/IniFiles.h"
@@ -20,8 +21,12 @@ std::vector<std::string> StoredRecentNames(const TIniFile& Ini) {
 } // namespace
 
 void TFormFrame::AddRecentFile(const std::string& FileName) {
-    if (!RecentNameStorable(FileName)) {
-        return; // it could not be written back, and writing it would stop the list there
+    // A name that could not be written back (a line break, or a character
+    // that the settings file's encoding has no form for) never enters the
+    // list: writing it would stop the list there, or alter it.
+    if (!RecentNameStorable(FileName) ||
+        !IniCanHold(TIniFile(ProgramSettingsFile()).Encoding(), FileName)) {
+        return;
     }
     // A copy: the caller's text may live in a node freed below.
     // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
@@ -69,11 +74,16 @@ void TFormFrame::WriteRecentFiles(const std::string& FileName) {
     }
     // Another copy of the program in the same folder may have ended since this
     // one read the list: the entries it added are kept, after this copy's.
-    const std::vector<std::string> names =
-        MergeRecentLists(own, StoredRecentNames(TIniFile(FileName)));
+    const TIniFile stored(FileName);
+    const std::vector<std::string> names = MergeRecentLists(own, StoredRecentNames(stored));
     TIniBatch ini(FileName); // the whole list replaces the file once
+    // The file may have been given another encoding since a name was added.
+    const TTextEncoding encoding = stored.Encoding();
     std::int32_t n = 0;
     for (const std::string& name : names) {
+        if (!IniCanHold(encoding, name)) {
+            continue;
+        }
         ++n;
         ini.WriteString(RecentSection, RecentFileKey(n), name);
     }

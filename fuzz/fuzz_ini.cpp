@@ -1,10 +1,13 @@
-// The INI reader and writer on any file: no crash, no sanitizer report, and
-// each write does what it says: the value reads back, every other value reads
-// as before, and the file holds exactly the contents that the write computes.
-// A batch of writes leaves the contents that single writes one after another
-// give, up to the first value that the file cannot hold.
+// The INI reader and writer on any file, in any encoding: no crash, no
+// sanitizer report, and each write does what it says: the value reads back,
+// every other value reads as before, and the file holds exactly the contents
+// that the write computes, in the file's encoding. A batch of writes leaves
+// the contents that single writes one after another give, up to the first
+// value that the file cannot hold. Decoding a file and encoding it again
+// gives its bytes back, whatever they are.
 #include "platform/IniFiles.h"
 #include "platform/SysUtils.h"
+#include "platform/TextEncoding.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -80,13 +83,38 @@ void Check(bool Condition) {
     }
 }
 
+// The file's contents: any bytes, after a byte-order mark or not, or text
+// encoded in UTF-16.
+std::string Contents(FuzzedDataProvider& Data) {
+    static const char* const Marks[] = {"", "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"};
+    const std::size_t mark = Data.ConsumeIntegralInRange<std::size_t>(0, std::size(Marks) - 1);
+    const bool encoded = Data.ConsumeBool();
+    const std::string body = Data.ConsumeRandomLengthString(4096);
+    if (encoded && mark == 1) {
+        return EncodeIniContents({TTextEncoding::Utf16Le, body, ""});
+    }
+    if (encoded && mark == 2) {
+        return EncodeIniContents({TTextEncoding::Utf16Be, body, ""});
+    }
+    return Marks[mark] + body;
+}
+
+// Whether a file in Encoding can take the value under these names.
+bool Holds(TTextEncoding Encoding, const std::string& Section, const std::string& Ident,
+           const std::string& Value) {
+    return IniWritable(Section, Ident, Value) && IniCanHold(Encoding, Section) &&
+           IniCanHold(Encoding, Ident) && IniCanHold(Encoding, Value);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Bytes, std::size_t Size) {
     FuzzedDataProvider data(Bytes, Size);
     const std::string& path = FilePath();
     if (data.ConsumeBool()) {
-        WriteFile(path, data.ConsumeRandomLengthString(4096));
+        const std::string contents = Contents(data);
+        Check(EncodeIniContents(DecodeIniContents(contents)) == contents);
+        WriteFile(path, contents);
     } else {
         unlink(path.c_str());
     }
@@ -120,10 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Bytes, std::size_t Siz
         }
         case 2: {
             // A batch, in the order given; the first two names start it.
-            const std::string before = ReadFile(path);
-            std::string expected = before;
+            TIniContents expected = DecodeIniContents(ReadFile(path));
+            const TTextEncoding encoding = expected.Encoding;
             TIniBatch batch(path);
             bool refused = false;
+            bool unheld = false; // a value the encoding cannot hold: no later one is written
             std::string s = section;
             std::string k = key;
             for (int i = data.ConsumeIntegralInRange(1, 5); i > 0 && !refused; --i) {
@@ -135,16 +164,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Bytes, std::size_t Siz
                     refused = true;
                 }
                 Check(refused == !IniWritable(s, k, value));
-                if (!refused) {
-                    expected = IniWithValue(expected, s, k, value);
+                if (!refused && !unheld) {
+                    if (Holds(encoding, s, k, value)) {
+                        expected.Text = IniWithValue(expected.Text, s, k, value);
+                    } else {
+                        unheld = true;
+                    }
                 }
                 s = Name(data);
                 k = Name(data);
             }
             if (!refused) {
-                batch.UpdateFile();
+                try {
+                    batch.UpdateFile();
+                    Check(!unheld);
+                } catch (const Exception& e) {
+                    Check(unheld && e.Message == path + " に書き込めません");
+                }
             }
-            Check(ReadFile(path) == expected);
+            Check(ReadFile(path) == EncodeIniContents(expected));
             break;
         }
         default: {
@@ -154,17 +192,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Bytes, std::size_t Siz
             const std::string otherSection = Name(data);
             const std::string otherKey = Name(data);
             const std::string before = ReadFile(path);
+            TIniContents contents = DecodeIniContents(before);
             const std::string otherBefore = ini.ReadString(otherSection, otherKey, "\n");
             try {
                 ini.WriteString(section, key, value);
             } catch (const Exception& e) {
-                Check(!IniWritable(section, key, value));
+                Check(!Holds(contents.Encoding, section, key, value));
                 Check(e.Message == path + " に書き込めません");
                 Check(ReadFile(path) == before);
                 break;
             }
-            Check(IniWritable(section, key, value));
-            Check(ReadFile(path) == IniWithValue(before, section, key, value));
+            Check(Holds(contents.Encoding, section, key, value));
+            contents.Text = IniWithValue(contents.Text, section, key, value);
+            Check(ReadFile(path) == EncodeIniContents(contents));
             Check(ini.ReadString(section, key, "\n") == value);
             if (!SameIniName(section, otherSection) || !SameIniName(key, otherKey)) {
                 Check(ini.ReadString(otherSection, otherKey, "\n") == otherBefore);

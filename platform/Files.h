@@ -2,7 +2,9 @@
 // system. Paths are UTF-8; no Qt, no OS header.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vel {
 
@@ -40,5 +42,14 @@ void WriteFileAtomically(const std::string& FileName, const std::string& Content
 // above with "XXXXXX" for the six letters or digits.
 [[nodiscard]] std::string TemporaryFilePattern(const std::string& Folder,
                                                const std::string& FileName);
+
+// Text in the system's ANSI code page, in which files that are not UTF-8 are
+// read (as the system's own profile functions read them), and back. On
+// Windows that is GetACP()'s code page; a name that the code page cannot
+// hold gives none rather than a name with other characters. Where names are
+// bytes (POSIX, or a Windows whose code page is UTF-8) the bytes are kept as
+// they are both ways.
+[[nodiscard]] std::string AnsiToUtf8(std::string_view Bytes);
+[[nodiscard]] std::optional<std::string> Utf8ToAnsi(std::string_view Text);
 
 } // namespace vel

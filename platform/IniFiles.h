@@ -19,10 +19,20 @@
 //
 // A writer killed before its rename may leave its temporary file behind; a
 // later write of the same file removes it when no other writer is at work.
+//
+// Encodings (platform/TextEncoding.h): a file is read in the encoding its
+// bytes show and written back in it, a byte-order mark kept. A UTF-16 file
+// (with its byte-order mark, as Notepad saves "Unicode") stays UTF-16; a file
+// that is not valid UTF-8 is read in the system's ANSI code page, as the
+// system's own profile functions read it, and names and values are written
+// into it in that code page. A name or value that the file's encoding cannot
+// hold is never written altered: the write fails like one with a line break.
+// A new file is UTF-8.
 #pragma once
 
 #include "platform/Files.h"
 #include "platform/IniText.h"
+#include "platform/TextEncoding.h"
 
 #include <cstdint>
 #include <string>
@@ -37,6 +47,9 @@ public:
     explicit TIniFile(std::string FileName) : FFileName(std::move(FileName)) {}
 
     [[nodiscard]] const std::string& FileName() const { return FFileName; }
+    // The encoding the file is in now (UTF-8 for a file that does not exist,
+    // as it would be written).
+    [[nodiscard]] TTextEncoding Encoding() const;
 
     // A signed 32-bit decimal; Default when the file, section or key is
     // missing or when the value is anything else (out of range included).
@@ -52,7 +65,8 @@ public:
     ReadSectionValues(const std::string& Section) const;
 
     void WriteInteger(const std::string& Section, const std::string& Ident, std::int32_t Value);
-    // Values holding a line break cannot be stored and fail like any write.
+    // Values holding a line break, or a character that the file's encoding
+    // cannot hold, cannot be stored and fail like any write.
     void WriteString(const std::string& Section, const std::string& Ident,
                      const std::string& Value);
 
@@ -66,7 +80,9 @@ private:
 // the others; a batch that is never updated writes nothing. Should the one
 // replacement fail (a full disk), the values are written one at a time, so
 // that those before the first that cannot be written are in the file, as
-// single writes would leave it.
+// single writes would leave it. A value that the file's encoding cannot hold
+// shows when the batch is updated: the values before it are written (one
+// replacement) and UpdateFile throws the write error.
 class TIniBatch {
 public:
     explicit TIniBatch(std::string FileName) : FFile(std::move(FileName)) {}
@@ -81,5 +97,11 @@ private:
     TIniFile FFile;
     std::vector<TIniValue> FValues;
 };
+
+// Whether a file in Encoding can hold the text as a name or value: UTF-8
+// files hold valid UTF-8 (any bytes with a byte-order mark, and where names
+// are bytes), UTF-16 files valid UTF-8, ANSI files what the system's ANSI
+// code page has a form for.
+[[nodiscard]] bool IniCanHold(TTextEncoding Encoding, const std::string& Text);
 
 } // namespace vel

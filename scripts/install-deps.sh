@@ -15,7 +15,8 @@ if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
                libxml2-utils picom # the configure test validates XML; the compositor test runs picom
                weston mutter kwin-wayland sway dbus-x11 # the Wayland tests run them nested in Xvfb
                mpv ffmpeg # the fit and Wayland tests play generated patterns
-               mingw-w64 wine wine64 wine32:i386 nsis) # the Windows build, its tests and installer
+               mingw-w64 wine wine64 wine32:i386 nsis # the Windows build, its tests and installer
+               locales) # a Wine test compiles the ja_JP locale from its sources
 fi
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(valgrind) # instruction counts of a drag step

@@ -267,4 +267,14 @@ void WriteFileAtomically(const std::string& FileName, const std::string& Content
     }
 }
 
+// File names are bytes: a file in another encoding gives its names back as
+// they are, and they are written back as they were.
+std::string AnsiToUtf8(std::string_view Bytes) {
+    return std::string(Bytes);
+}
+
+std::optional<std::string> Utf8ToAnsi(std::string_view Text) {
+    return std::string(Text);
+}
+
 } // namespace vel

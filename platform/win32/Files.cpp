@@ -10,10 +10,13 @@
 #include "platform/Files.h"
 
 #include "platform/SysUtils.h"
+#include "platform/TextEncoding.h"
 #include "platform/win32/Utf.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace vel {
@@ -224,6 +227,51 @@ void WriteFileAtomically(const std::string& FileName, const std::string& Content
         ThrowWriteError(FileName);
     }
     RemoveStaleTemporaries(folder, name);
+}
+
+std::string AnsiToUtf8(std::string_view Bytes) {
+    if (Bytes.empty() || Bytes.size() > static_cast<std::size_t>(INT_MAX) || GetACP() == CP_UTF8) {
+        return std::string(Bytes);
+    }
+    const int size = static_cast<int>(Bytes.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, Bytes.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
+    if (length > 0) {
+        MultiByteToWideChar(CP_ACP, 0, Bytes.data(), size, wide.data(), length);
+    }
+    return Narrow(wide);
+}
+
+std::optional<std::string> Utf8ToAnsi(std::string_view Text) {
+    if (Text.empty() || GetACP() == CP_UTF8) {
+        return std::string(Text);
+    }
+    if (!IsValidUtf8(Text) || Text.size() > static_cast<std::size_t>(INT_MAX)) {
+        return std::nullopt; // Widen would put U+FFFD for what is malformed
+    }
+    const std::wstring wide = Widen(Text);
+    const int size = static_cast<int>(wide.size());
+    // No "best fit" (an "a" for an "a" with an accent, a "?" for a kanji of
+    // another code page): a character without a form of its own fails.
+    BOOL defaulted = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr,
+                                           0, nullptr, &defaulted);
+    if (length <= 0 || defaulted) {
+        return std::nullopt;
+    }
+    std::string ansi(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, ansi.data(), length,
+                        nullptr, &defaulted);
+    // And it reads back as the same name.
+    const int back = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, nullptr, 0);
+    std::wstring again(static_cast<std::size_t>(std::max(back, 0)), L'\0');
+    if (back > 0) {
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, again.data(), back);
+    }
+    if (defaulted || again != wide) {
+        return std::nullopt;
+    }
+    return ansi;
 }
 
 } // namespace vel

@@ -5,6 +5,7 @@
 
 #include "platform/IniFiles.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf16.h"
 
 #include <chrono>
 #include <filesystem>
@@ -21,6 +22,18 @@ const std::string Default = "<default>";
 
 std::string WriteError(const std::string& Path) {
     return Path + " に書き込めません";
+}
+
+// UTF-8 text as UTF-16 bytes after a byte-order mark.
+std::string Utf16File(const std::string& Text, bool BigEndian) {
+    std::string bytes = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : Utf8ToUtf16(Text)) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes += BigEndian ? high : low;
+        bytes += BigEndian ? low : high;
+    }
+    return bytes;
 }
 
 } // namespace
@@ -219,6 +232,122 @@ TEST_CASE(nonAsciiFolder) {
     CHECK_EQ(ReadBytes(path), std::string("[Cfg]\nFileName1=広い.vhl\nCount=1\n"));
     CHECK_EQ(TIniFile(path).ReadString("Cfg", "FileName1", Default), std::string("広い.vhl"));
     CHECK_EQ(check::FilesIn(folder), std::vector<std::string>{"動画フレーム.ini"});
+}
+
+// A file saved as UTF-16 (Notepad's "Unicode") or as UTF-8 with a byte-order
+// mark is read, and a change is written back in the same encoding, the mark
+// kept, every other character as it was.
+TEST_CASE(unicodeFileWrittenBackInItsEncoding) {
+    struct TRow {
+        const char* Name;
+        std::string (*Encode)(const std::string&);
+    };
+    const TRow rows[] = {
+        {"UTF-16LE", [](const std::string& Text) { return Utf16File(Text, false); }},
+        {"UTF-16BE", [](const std::string& Text) { return Utf16File(Text, true); }},
+        {"UTF-8 with BOM", [](const std::string& Text) { return "\xEF\xBB\xBF" + Text; }},
+    };
+    const std::string before = "; 設定\r\n[Window]\r\nAlign=1\r\n[Cfg]\r\n"
+                               "FileName1=C:\\動画\\広い.vhl\r\nCount=1\r\n";
+    const std::string after = "; 設定\r\n[Window]\r\nAlign=1\r\n[Cfg]\r\n"
+                              "FileName1=C:\\動画\\狭い🎬.vhl\r\nCount=2\r\n"
+                              "FileName2=C:\\動画\\広い.vhl\r\n[PanelHole]\r\nTop=90\r\n";
+    for (const TRow& row : rows) {
+        ROW(row.Name);
+        TScratch dir;
+        const std::string path = dir.Path("velframe.ini");
+        WriteBytes(path, row.Encode(before));
+        TIniFile ini(path);
+        CHECK_EQ(ini.ReadString("Cfg", "FileName1", Default), std::string("C:\\動画\\広い.vhl"));
+        CHECK_EQ(ini.ReadInteger("Window", "Align", -1), 1);
+        TIniBatch batch(path);
+        batch.WriteString("Cfg", "FileName1", "C:\\動画\\狭い🎬.vhl");
+        batch.WriteInteger("Cfg", "Count", 2);
+        batch.WriteString("Cfg", "FileName2", "C:\\動画\\広い.vhl");
+        batch.UpdateFile();
+        ini.WriteInteger("PanelHole", "Top", 90);
+        const std::string bytes = ReadBytes(path);
+        CHECK_EQ(bytes, row.Encode(after));
+        CHECK_EQ(bytes.size() % 2, row.Encode("").size() % 2);
+        CHECK_EQ(ini.ReadSectionValues("Cfg"), (std::vector<std::pair<std::string, std::string>>{
+                                                   {"FileName1", "C:\\動画\\狭い🎬.vhl"},
+                                                   {"Count", "2"},
+                                                   {"FileName2", "C:\\動画\\広い.vhl"}}));
+    }
+}
+
+// A file that is not UTF-8 is read in the system's ANSI code page (where
+// names are bytes, as the bytes they are) and what is read is written back as
+// the same bytes; so are such bytes after a UTF-8 mark, which keeps the file
+// UTF-8. A name that an ANSI file cannot hold is refused, the file left as it
+// was.
+TEST_CASE(ansiFile) {
+    // 動画 in code page 932: no UTF-8.
+    const std::string cp932 = "C:\\\x93\xAE\x89\xE6\\a.vhl";
+    for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+        ROW(mark.empty() ? "no mark" : "UTF-8 mark");
+        TScratch dir;
+        const std::string path = dir.Path("velframe.ini");
+        WriteBytes(path, mark + "[Cfg]\r\nFileName1=" + cp932 + "\r\nCount=1\r\n");
+        const TIniFile ini(path);
+        CHECK(ini.Encoding() == (mark.empty() ? TTextEncoding::Ansi : TTextEncoding::Utf8Bom));
+        const std::string name = ini.ReadString("Cfg", "FileName1", Default);
+#ifdef _WIN32
+        const bool namesAreBytes = false;
+#else
+        const bool namesAreBytes = true;
+#endif
+        if (!mark.empty() || namesAreBytes) {
+            CHECK_EQ(name, cp932);
+        }
+        TIniBatch batch(path);
+        batch.WriteString("Cfg", "FileName2", name);
+        batch.WriteInteger("Cfg", "Count", 2);
+        batch.UpdateFile();
+        CHECK_EQ(ReadBytes(path), mark + "[Cfg]\r\nFileName1=" + cp932 +
+                                      "\r\nCount=2\r\nFileName2=" + cp932 + "\r\n");
+        CHECK_EQ(ini.ReadString("Cfg", "FileName2", Default), name);
+    }
+
+    TScratch dir;
+    const std::string path = dir.Path("velframe.ini");
+    const std::string before =
+        "[Cfg]\r\nFileName1=" + cp932 + "\r\nCount=2\r\nFileName2=" + cp932 + "\r\n";
+    WriteBytes(path, before);
+    TIniFile ini(path);
+    const std::string emoji = "C:\\🎬.vhl";
+#ifdef _WIN32
+    // No ANSI code page has an emoji: the name is not written, nor anything after it.
+    CHECK(!IniCanHold(TTextEncoding::Ansi, emoji));
+    const std::string kept = ReadBytes(path);
+    CHECK_THROWS_MESSAGE(ini.WriteString("Cfg", "FileName3", emoji), WriteError(path));
+    CHECK_EQ(ReadBytes(path), kept);
+    TIniBatch refused(path);
+    refused.WriteInteger("Cfg", "Count", 3);
+    refused.WriteString("Cfg", "FileName3", emoji);
+    refused.WriteString("Cfg", "FileName4", "b.vhl");
+    CHECK_THROWS_MESSAGE(refused.UpdateFile(), WriteError(path));
+    CHECK_EQ(ReadBytes(path),
+             "[Cfg]\r\nFileName1=" + cp932 + "\r\nCount=3\r\nFileName2=" + cp932 + "\r\n");
+#else
+    // The bytes of the name, as the system names the file.
+    CHECK(IniCanHold(TTextEncoding::Ansi, emoji));
+    ini.WriteString("Cfg", "FileName3", emoji);
+    CHECK_EQ(ini.ReadString("Cfg", "FileName3", Default), emoji);
+#endif
+}
+
+// A UTF-16 file holds Unicode only: bytes that are not UTF-8 are refused.
+TEST_CASE(utf16FileRefusesBytes) {
+    TScratch dir;
+    const std::string path = dir.Path("velframe.ini");
+    const std::string before = Utf16File("[Cfg]\r\nCount=0\r\n", false);
+    WriteBytes(path, before);
+    CHECK_THROWS_MESSAGE(TIniFile(path).WriteString("Cfg", "FileName1", "\x93\xAE.vhl"),
+                         WriteError(path));
+    CHECK_EQ(ReadBytes(path), before);
+    CHECK(!IniCanHold(TTextEncoding::Utf16Le, "\x93\xAE.vhl"));
+    CHECK(IniCanHold(TTextEncoding::Utf16Be, "🎬.vhl"));
 }
 
 #ifdef _WIN32

@@ -657,6 +657,53 @@ private slots:
                  saved.constData());
     }
 
+    // The list of a settings file in another encoding: names in code page 932
+    // (from a Windows program) come back as the bytes they are, which name the
+    // files here; names of a UTF-16 file come back as UTF-8. Written back,
+    // the file is as it was.
+    void recentNamesInTheFileEncoding_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QList<QByteArray>>("names");
+        const QByteArray cp932a = "/\x93\xae\x89\xe6/\x8dL\x82\xa2.vhl"; // /動画/広い.vhl
+        const QByteArray cp932b = "/\x95\x5c/\x83\x5c.vhl";              // /表/ソ.vhl
+        QTest::newRow("code page 932")
+            << QByteArray("; \x90\xdd\x92\xe8\r\n[Cfg]\r\nFileName1=" + cp932a +
+                          "\r\nFileName2=" + cp932b + "\r\nCount=2\r\n")
+            << QList<QByteArray>{cp932a, cp932b};
+        const QString text = "; 設定\r\n[Cfg]\r\nFileName1=/動画/広い.vhl\r\n"
+                             "FileName2=/表/ソ🎬.vhl\r\nCount=2\r\n";
+        QTest::newRow("UTF-16LE") << QByteArray("\xff\xfe") +
+                                         QByteArray(reinterpret_cast<const char*>(text.utf16()),
+                                                    text.size() * 2)
+                                  << QList<QByteArray>{"/動画/広い.vhl", "/表/ソ🎬.vhl"};
+    }
+    void recentNamesInTheFileEncoding() {
+        QFETCH(QByteArray, contents);
+        QFETCH(QList<QByteArray>, names);
+        WriteAll(settings(), contents);
+        FormFrame->ReadRecentFiles(settings().toStdString());
+        QList<QByteArray> read;
+        for (const TCfgFiles* n = FormFrame->RecentFiles; n != nullptr; n = n->Next) {
+            read << QByteArray::fromStdString(n->FileName);
+        }
+        QCOMPARE(read, names);
+        FormFrame->WriteRecentFiles(settings().toStdString());
+        QCOMPARE(ReadAll(settings()), contents);
+    }
+
+    // A name that the settings file's encoding has no form for stays off the
+    // list: bytes that are not UTF-8 in a UTF-16 file.
+    void namesTheFileCannotHoldStayOffTheList() {
+        const QString text = "[Cfg]\r\nFileName1=/a.vhl\r\nCount=1\r\n";
+        WriteAll(settings(),
+                 QByteArray("\xff\xfe") +
+                     QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+        FormFrame->ReadRecentFiles(settings().toStdString());
+        FormFrame->AddRecentFile("/\x93\xae.vhl");
+        FormFrame->AddRecentFile("/b🎬.vhl");
+        QCOMPARE(RecentNames(), (QStringList{"/b🎬.vhl", "/a.vhl"}));
+    }
+
     // Each operation replaces the file once, however long the list.
     void oneReplacementPerOperation_data() {
         QTest::addColumn<QString>("operation");

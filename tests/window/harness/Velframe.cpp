@@ -61,7 +61,10 @@ Velframe::Velframe(const std::filesystem::path& Binary, XServer* Server,
     if (Options.InPlace) {
         FExe = Binary;
     } else {
-        FExe = FFolder / (UnderWine() ? "velframe.exe" : "velframe");
+        const std::filesystem::path folder =
+            Options.Subfolder.empty() ? FFolder : FFolder / Options.Subfolder;
+        std::filesystem::create_directories(folder);
+        FExe = folder / (UnderWine() ? "velframe.exe" : "velframe");
         std::filesystem::copy_file(
             UnderWine() ? std::filesystem::path(Variable("VELFRAME_WINE_EXE")) : Binary, FExe);
     }

@@ -55,6 +55,9 @@ struct VelframeOptions {
     // copy; under Wine Binary is then a file in WINEPREFIX's drive C, started
     // by its C: path, and VELFRAME_WINE_EXE is not used.
     bool InPlace = false;
+    // The folder of the copy, inside the fresh folder (a name with any
+    // characters); the fresh folder itself when empty.
+    std::string Subfolder = {};
 };
 
 class Velframe {
