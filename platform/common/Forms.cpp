@@ -2,6 +2,7 @@
 // keeps them, showing modally, and the handlers the application runs.
 #include "platform/Forms.h"
 
+#include "platform/common/BackEnd.h"
 #include "platform/common/Record.h"
 
 namespace vel {
@@ -20,6 +21,7 @@ void TForm::Hide() {
 int TForm::ShowModal() {
     ModalResult = mrNone;
     Shared(*this).InModal = true;
+    OwnModalForm(*this);
     RunModal(*this);
     Shared(*this).InModal = false;
     Hide();

@@ -1,8 +1,9 @@
 // The file dialogs (Qt's own, not the desktop's) and the message box.
 #include "platform/Dialogs.h"
 
-#include "platform/common/BackEnd.h"
 #include "platform/Forms.h"
+#include "platform/common/BackEnd.h"
+#include "platform/qt/Widgets.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -27,7 +28,8 @@ QString ToQtFilter(const std::string& Filter) {
 } // namespace
 
 bool RunFileDialog(const TFileDialogBase& Dialog, std::string& Chosen) {
-    QFileDialog dialog(nullptr, QString::fromStdString(Dialog.Title));
+    // Owned by the window it was opened from, so that it opens above it.
+    QFileDialog dialog(OwnerWindow(), QString::fromStdString(Dialog.Title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(Dialog.IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // A typed name need not exist (opening it then finds nothing), and
@@ -85,7 +87,8 @@ int RunMessageBox(const std::string& Caption, const std::string& Text, TMsgDlgTy
     if ((Buttons & mbNo) != 0) {
         buttons |= QMessageBox::No;
     }
-    QMessageBox box(icon, QString::fromStdString(Caption), QString::fromStdString(Text), buttons);
+    QMessageBox box(icon, QString::fromStdString(Caption), QString::fromStdString(Text), buttons,
+                    OwnerWindow());
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return mrCancel;

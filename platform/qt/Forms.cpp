@@ -148,6 +148,15 @@ void FormWidget::leaveEvent(QEvent* /*Event*/) {
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* Event) {
+    // Escape closes a form shown modally, as its close box does.
+    if (Event->key() == Qt::Key_Escape && R->InModal) {
+        auto* form = static_cast<TForm*>(R->Control);
+        if (form->ModalResult == mrNone) {
+            form->ModalResult = mrCancel;
+        }
+        Event->accept();
+        return;
+    }
     // Enter that no button took chooses the form's default button.
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
         if (TButton* button = DefaultButtonIn(*R)) {
@@ -435,6 +444,30 @@ void TForm::Close() {
     d->Widget->close();
 }
 
+QWidget* OwnerWindow(const TForm* Except) {
+    const auto shown = [Except](const TForm* Form) {
+        return Form != nullptr && Form != Except && Form->Record()->Widget != nullptr &&
+               Form->Record()->Widget->isVisible();
+    };
+    const std::vector<TForm*>& forms = Application->Forms();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        if ((*it)->Record()->InModal && shown(*it)) {
+            return (*it)->Record()->Widget;
+        }
+    }
+    const TForm* main = Application->MainForm();
+    return shown(main) ? main->Record()->Widget.data() : nullptr;
+}
+
+void OwnModalForm(TForm& Form) {
+    // The window manager keeps a window above the one it is transient for,
+    // in the same layer when that one stays on top.
+    QWidget* w = Form.Record()->Widget;
+    QWidget* owner = OwnerWindow(&Form);
+    (void)w->winId();
+    w->windowHandle()->setTransientParent(owner != nullptr ? owner->windowHandle() : nullptr);
+}
+
 void RunModal(TForm& Form) {
     QWidget* w = Form.Record()->Widget;
     w->setWindowModality(Qt::ApplicationModal);
@@ -527,7 +560,7 @@ void RunErrorReport(const std::string& Title, const std::string& Text) {
         return;
     }
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title),
-                    QString::fromStdString(Text), QMessageBox::Ok);
+                    QString::fromStdString(Text), QMessageBox::Ok, OwnerWindow());
     box.exec();
 }
 

@@ -74,4 +74,9 @@ void RequestFrameExtents(QWidget* Window);
 // held it, nor of one over the form's see-through parts.
 void SyncPointer(TWindowRecord& Form);
 
+// The window that a box or dialog opened now belongs to, so that it opens
+// above it even when that one stays on top: the form shown modally, else the
+// main form; null when neither is on the screen. Except is never chosen.
+QWidget* OwnerWindow(const TForm* Except = nullptr);
+
 } // namespace vel

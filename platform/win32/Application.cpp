@@ -36,6 +36,18 @@ void RunMessageLoop() {
     return main != nullptr ? main->Record()->Wnd : nullptr;
 }
 
+void OwnModalForm(TForm& Form) {
+    // An owned window stays above its owner, and a window owned by one that
+    // stays on top stays on top with it.
+    ::HWND box = EnsureWindow(*Form.Record());
+    ::HWND owner = OwnerWindow();
+    if (owner == box) {
+        const TForm* main = Application->MainForm();
+        owner = main != nullptr && main != &Form ? main->Record()->Wnd : nullptr;
+    }
+    SetWindowLongPtrW(box, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+}
+
 void RunErrorReport(const std::string& Title, const std::string& Text) {
     MessageBoxW(OwnerWindow(), Widen(Text).c_str(), Widen(Title).c_str(), MB_OK | MB_ICONERROR);
     SyncPointerOfForms();
