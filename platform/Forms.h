@@ -35,6 +35,10 @@ public:
     [[nodiscard]] std::int32_t ClientHeight() const;
     void SetClientWidth(std::int32_t Value);
     void SetClientHeight(std::int32_t Value);
+    // The smallest client area the form keeps when the user resizes it (the
+    // window manager is asked to keep to it); 0 × 0, the default, sets none.
+    [[nodiscard]] TPoint MinClientSize() const;
+    void SetMinClientSize(TPoint Value);
 
     void SetCaption(const std::string& Value) override;
     void SetVisible(bool Value) override;

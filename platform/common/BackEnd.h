@@ -37,6 +37,8 @@ void MainFormChosen(TForm& Form);
 // The form, about to be shown modally, belongs from now on to the window it
 // is opened from, and opens above it.
 void OwnModalForm(TForm& Form);
+// The form's smallest client size has changed.
+void MinClientSizeChanged(TForm& Form);
 // Handles the events of the application until it is told to quit.
 void RunMessageLoop();
 

@@ -30,6 +30,14 @@ int TForm::ShowModal() {
     return ModalResult == mrNone ? mrCancel : ModalResult;
 }
 
+TPoint TForm::MinClientSize() const {
+    return Shared(*this).MinClientSize;
+}
+void TForm::SetMinClientSize(TPoint Value) {
+    Shared(*this).MinClientSize = Value;
+    MinClientSizeChanged(*this);
+}
+
 TFormBorderStyle TForm::BorderStyle() const {
     return Shared(*this).BorderStyle;
 }

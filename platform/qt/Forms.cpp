@@ -468,6 +468,15 @@ void OwnModalForm(TForm& Form) {
     w->windowHandle()->setTransientParent(owner != nullptr ? owner->windowHandle() : nullptr);
 }
 
+void MinClientSizeChanged(TForm& Form) {
+    QWidget* w = Form.Record()->Widget;
+    if (w->minimumSize() == w->maximumSize()) {
+        return; // a fixed size stays as it is
+    }
+    const TPoint min = Form.MinClientSize();
+    w->setMinimumSize(std::max(min.X, 0), std::max(min.Y, 0));
+}
+
 void RunModal(TForm& Form) {
     QWidget* w = Form.Record()->Widget;
     w->setWindowModality(Qt::ApplicationModal);

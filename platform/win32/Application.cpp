@@ -48,6 +48,9 @@ void OwnModalForm(TForm& Form) {
     SetWindowLongPtrW(box, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
 }
 
+// Windows asks a window for its limits each time it is sized (WM_GETMINMAXINFO).
+void MinClientSizeChanged(TForm& /*Form*/) {}
+
 void RunErrorReport(const std::string& Title, const std::string& Text) {
     MessageBoxW(OwnerWindow(), Widen(Text).c_str(), Widen(Title).c_str(), MB_OK | MB_ICONERROR);
     SyncPointerOfForms();
