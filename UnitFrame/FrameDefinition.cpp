@@ -180,6 +180,7 @@ TFormFrame::TFormFrame(TComponent* AOwner) : TForm(AOwner) {
     OnCreate = Bind(this, &TFormFrame::FormCreate);
     OnShow = Bind(this, &TFormFrame::FormShow);
     OnDestroy = Bind(this, &TFormFrame::FormDestroy);
+    OnScreensChange = Bind(this, &TFormFrame::FormScreensChange);
 }
 
 } // namespace vel

@@ -70,6 +70,9 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
     TNotifyEvent OnDestroy;
+    // Run after the screens have changed: one added or removed, or one's
+    // place, size or work area changed.
+    TNotifyEvent OnScreensChange;
 
     // Run by the application: the create handler after the form is built,
     // the destroy handler at the start of its destruction.

@@ -537,6 +537,48 @@ void TForm::SetActiveControl(TControl* Value) {
 
 // ---- TApplication -----------------------------------------------------------
 
+namespace {
+
+// Tells the forms that the screens changed, from the event loop: once for the
+// changes that come together, and with Qt's list of screens up to date.
+void ScreensChanged() {
+    static bool posted = false;
+    if (posted) {
+        return;
+    }
+    posted = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            posted = false;
+            for (TForm* form : Application->Forms()) {
+                if (form->OnScreensChange) {
+                    Dispatch([form] { form->OnScreensChange(form); });
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void WatchScreen(QScreen* Screen) {
+    QObject::connect(Screen, &QScreen::geometryChanged, qApp, ScreensChanged);
+    QObject::connect(Screen, &QScreen::availableGeometryChanged, qApp, ScreensChanged);
+}
+
+void WatchScreens() {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        WatchScreen(screen);
+    }
+    QObject::connect(qApp, &QGuiApplication::screenAdded, qApp, [](QScreen* Screen) {
+        WatchScreen(Screen);
+        ScreensChanged();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, qApp, ScreensChanged);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, qApp, ScreensChanged);
+}
+
+} // namespace
+
 void TApplication::Initialize() {
     if (QApplication::instance() != nullptr) {
         return;
@@ -552,6 +594,7 @@ void TApplication::Initialize() {
     static char* argv[] = {exe.data(), nullptr};
     new QApplication(argc, argv); // lives until the process ends
     QApplication::setQuitOnLastWindowClosed(false);
+    WatchScreens();
 }
 
 void MainFormChosen(TForm& Form) {
