@@ -21,10 +21,11 @@ void TForm::Hide() {
 int TForm::ShowModal() {
     ModalResult = mrNone;
     Shared(*this).InModal = true;
-    OwnModalForm(*this);
+    OwnModalForm(*this, true);
     RunModal(*this);
     Shared(*this).InModal = false;
     Hide();
+    OwnModalForm(*this, false);
     // The pointer may have moved over the other forms while the box held it.
     SyncPointerOfForms();
     return ModalResult == mrNone ? mrCancel : ModalResult;

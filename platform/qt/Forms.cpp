@@ -459,11 +459,11 @@ QWidget* OwnerWindow(const TForm* Except) {
     return shown(main) ? main->Record()->Widget.data() : nullptr;
 }
 
-void OwnModalForm(TForm& Form) {
+void OwnModalForm(TForm& Form, bool Own) {
     // The window manager keeps a window above the one it is transient for,
     // in the same layer when that one stays on top.
     QWidget* w = Form.Record()->Widget;
-    QWidget* owner = OwnerWindow(&Form);
+    QWidget* owner = Own ? OwnerWindow(&Form) : nullptr;
     (void)w->winId();
     w->windowHandle()->setTransientParent(owner != nullptr ? owner->windowHandle() : nullptr);
 }

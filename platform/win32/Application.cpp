@@ -36,12 +36,14 @@ void RunMessageLoop() {
     return main != nullptr ? main->Record()->Wnd : nullptr;
 }
 
-void OwnModalForm(TForm& Form) {
+void OwnModalForm(TForm& Form, bool Own) {
     // An owned window stays above its owner, and a window owned by one that
-    // stays on top stays on top with it.
+    // stays on top stays on top with it. Closed, the form is let go again:
+    // under Wine a frame that owns a hidden window did not take the window
+    // manager's "above" state when it was put on top afterwards.
     ::HWND box = EnsureWindow(*Form.Record());
-    ::HWND owner = OwnerWindow();
-    if (owner == box) {
+    ::HWND owner = Own ? OwnerWindow() : nullptr;
+    if (Own && owner == box) {
         const TForm* main = Application->MainForm();
         owner = main != nullptr && main != &Form ? main->Record()->Wnd : nullptr;
     }
