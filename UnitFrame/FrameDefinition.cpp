@@ -1,6 +1,8 @@
 // What the frame consists of when it has been built, before any handler runs.
 #include "UnitFrame/UnitFrame.h"
 
+#include "layout/Layout.h"
+
 namespace vel {
 
 TFormFrame* FormFrame = nullptr;
@@ -71,6 +73,8 @@ TFormFrame::TFormFrame(TComponent* AOwner) : TForm(AOwner) {
     SetPosition(TPosition::poDefault);
     SetClientWidth(555);
     SetClientHeight(393);
+    // Resized by hand, the frame keeps the room that a loaded layout keeps.
+    SetMinClientSize({MinFrameClientSize, MinFrameClientSize});
     SetBorderStyle(TFormBorderStyle::bsSizeable);
     SetFormStyle(TFormStyle::fsNormal);
     SetWindowState(TWindowState::wsNormal);
@@ -176,6 +180,7 @@ TFormFrame::TFormFrame(TComponent* AOwner) : TForm(AOwner) {
     OnCreate = Bind(this, &TFormFrame::FormCreate);
     OnShow = Bind(this, &TFormFrame::FormShow);
     OnDestroy = Bind(this, &TFormFrame::FormDestroy);
+    OnScreensChange = Bind(this, &TFormFrame::FormScreensChange);
 }
 
 } // namespace vel

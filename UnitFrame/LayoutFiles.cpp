@@ -116,12 +116,16 @@ void TFormFrame::LoadLayout(const std::string& FileName) {
         const TFrameSizeRange range = size ? LoadedFrameSizeRange(*this) : TFrameSizeRange{};
         ApplyLayoutValue(*this, row, FitLayoutValue(row, read, fallback, range));
         if (row == lrWidth) {
-            const TRect frame = NormalBounds();
-            const TPoint place = FramePositionOnScreens(frame, ScreenWorkAreas());
-            if (place != TPoint{frame.Left, frame.Top}) {
-                SetNormalBounds(MovedTo(frame, place.X, place.Y));
-            }
+            KeepOnScreens();
         }
+    }
+}
+
+void TFormFrame::KeepOnScreens() {
+    const TRect frame = NormalBounds();
+    const TPoint place = FramePositionOnScreens(frame, ScreenWorkAreas());
+    if (place != TPoint{frame.Left, frame.Top}) {
+        SetNormalBounds(MovedTo(frame, place.X, place.Y));
     }
 }
 

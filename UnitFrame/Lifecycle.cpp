@@ -63,6 +63,10 @@ void TFormFrame::FormShow(TObject* /*Sender*/) {
     ReadRecentFiles(ProgramSettingsFile());
 }
 
+void TFormFrame::FormScreensChange(TObject* /*Sender*/) {
+    KeepOnScreens();
+}
+
 void TFormFrame::FormDestroy(TObject* /*Sender*/) {
     if (PanelHole->Visible() && User32Handle != nullptr) {
         FreeLibrary(User32Handle);

@@ -97,6 +97,8 @@ public:
     void PanelHoleTopMouseEnter(TObject* Sender);
     void PanelHoleTopMouseLeave(TObject* Sender);
     void PanelHoleResize(TObject* Sender);
+    // The screens changed: a frame that none of them shows any more comes back.
+    void FormScreensChange(TObject* Sender);
 
     // Popup-menu commands: window modes, the web page, exit.
     void ActionExitExecute(TObject* Sender);
@@ -111,6 +113,9 @@ public:
     // Layout files and the recent list; their rules are in layout/.
     void LoadLayout(const std::string& FileName);
     void SaveLayout(const std::string& FileName);
+    // Moves a frame that lies wholly outside every work area to the top-left
+    // corner of the primary one; any other frame stays where it is.
+    void KeepOnScreens();
     void AddRecentFile(const std::string& FileName);
     void ReadRecentFiles(const std::string& FileName);
     void WriteRecentFiles(const std::string& FileName);

@@ -35,6 +35,10 @@ public:
     [[nodiscard]] std::int32_t ClientHeight() const;
     void SetClientWidth(std::int32_t Value);
     void SetClientHeight(std::int32_t Value);
+    // The smallest client area the form keeps when the user resizes it (the
+    // window manager is asked to keep to it); 0 × 0, the default, sets none.
+    [[nodiscard]] TPoint MinClientSize() const;
+    void SetMinClientSize(TPoint Value);
 
     void SetCaption(const std::string& Value) override;
     void SetVisible(bool Value) override;
@@ -66,6 +70,9 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
     TNotifyEvent OnDestroy;
+    // Run after the screens have changed: one added or removed, or one's
+    // place, size or work area changed.
+    TNotifyEvent OnScreensChange;
 
     // Run by the application: the create handler after the form is built,
     // the destroy handler at the start of its destruction.

@@ -34,6 +34,11 @@ int RunMessageBox(const std::string& Caption, const std::string& Text, TMsgDlgTy
 void RunErrorReport(const std::string& Title, const std::string& Text);
 // The first form registered has become the main form.
 void MainFormChosen(TForm& Form);
+// The form, about to be shown modally, belongs to the window it is opened
+// from, and opens above it (Own true); or, closed, it belongs to none again.
+void OwnModalForm(TForm& Form, bool Own);
+// The form's smallest client size has changed.
+void MinClientSizeChanged(TForm& Form);
 // Handles the events of the application until it is told to quit.
 void RunMessageLoop();
 

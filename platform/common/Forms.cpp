@@ -2,6 +2,7 @@
 // keeps them, showing modally, and the handlers the application runs.
 #include "platform/Forms.h"
 
+#include "platform/common/BackEnd.h"
 #include "platform/common/Record.h"
 
 namespace vel {
@@ -20,12 +21,22 @@ void TForm::Hide() {
 int TForm::ShowModal() {
     ModalResult = mrNone;
     Shared(*this).InModal = true;
+    OwnModalForm(*this, true);
     RunModal(*this);
     Shared(*this).InModal = false;
     Hide();
+    OwnModalForm(*this, false);
     // The pointer may have moved over the other forms while the box held it.
     SyncPointerOfForms();
     return ModalResult == mrNone ? mrCancel : ModalResult;
+}
+
+TPoint TForm::MinClientSize() const {
+    return Shared(*this).MinClientSize;
+}
+void TForm::SetMinClientSize(TPoint Value) {
+    Shared(*this).MinClientSize = Value;
+    MinClientSizeChanged(*this);
 }
 
 TFormBorderStyle TForm::BorderStyle() const {

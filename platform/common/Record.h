@@ -50,6 +50,8 @@ struct TRecordBase {
     TControl* ActiveControl = nullptr;
     // Where a maximised or minimised form goes back to, whole window.
     TRect NormalBounds;
+    // The smallest client area the user may resize the form to (0: no limit).
+    TPoint MinClientSize;
 
     // Labels, buttons and images.
     bool AutoSize = true;

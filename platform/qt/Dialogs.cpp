@@ -28,7 +28,8 @@ QString ToQtFilter(const std::string& Filter) {
 } // namespace
 
 bool RunFileDialog(const TFileDialogBase& Dialog, std::string& Chosen) {
-    QFileDialog dialog(nullptr, QString::fromStdString(Dialog.Title));
+    // Owned by the window it was opened from, so that it opens above it.
+    QFileDialog dialog(OwnerWindow(), QString::fromStdString(Dialog.Title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(Dialog.IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // A typed name need not exist (opening it then finds nothing), and
@@ -87,7 +88,7 @@ int RunMessageBox(const std::string& Caption, const std::string& Text, TMsgDlgTy
         buttons |= QMessageBox::No;
     }
     QMessageBox box(icon, QString::fromStdString(Caption), QString::fromStdString(Text), buttons,
-                    MessageBoxOwner());
+                    OwnerWindow());
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return mrCancel;

@@ -152,6 +152,15 @@ void FormWidget::leaveEvent(QEvent* /*Event*/) {
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* Event) {
+    // Escape closes a form shown modally, as its close box does.
+    if (Event->key() == Qt::Key_Escape && R->InModal) {
+        auto* form = static_cast<TForm*>(R->Control);
+        if (form->ModalResult == mrNone) {
+            form->ModalResult = mrCancel;
+        }
+        Event->accept();
+        return;
+    }
     // Enter that no button took chooses the form's default button.
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
         if (TButton* button = DefaultButtonIn(*R)) {
@@ -439,6 +448,39 @@ void TForm::Close() {
     d->Widget->close();
 }
 
+QWidget* OwnerWindow(const TForm* Except) {
+    const auto shown = [Except](const TForm* Form) {
+        return Form != nullptr && Form != Except && Form->Record()->Widget != nullptr &&
+               Form->Record()->Widget->isVisible();
+    };
+    const std::vector<TForm*>& forms = Application->Forms();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        if ((*it)->Record()->InModal && shown(*it)) {
+            return (*it)->Record()->Widget;
+        }
+    }
+    const TForm* main = Application->MainForm();
+    return shown(main) ? main->Record()->Widget.data() : nullptr;
+}
+
+void OwnModalForm(TForm& Form, bool Own) {
+    // The window manager keeps a window above the one it is transient for,
+    // in the same layer when that one stays on top.
+    QWidget* w = Form.Record()->Widget;
+    QWidget* owner = Own ? OwnerWindow(&Form) : nullptr;
+    (void)w->winId();
+    w->windowHandle()->setTransientParent(owner != nullptr ? owner->windowHandle() : nullptr);
+}
+
+void MinClientSizeChanged(TForm& Form) {
+    QWidget* w = Form.Record()->Widget;
+    if (w->minimumSize() == w->maximumSize()) {
+        return; // a fixed size stays as it is
+    }
+    const TPoint min = Form.MinClientSize();
+    w->setMinimumSize(std::max(min.X, 0), std::max(min.Y, 0));
+}
+
 void RunModal(TForm& Form) {
     QWidget* w = Form.Record()->Widget;
     w->setWindowModality(Qt::ApplicationModal);
@@ -538,6 +580,44 @@ private:
     std::optional<QByteArray> FSaved[std::size(Names)];
 };
 
+// Tells the forms that the screens changed, from the event loop: once for the
+// changes that come together, and with Qt's list of screens up to date.
+void ScreensChanged() {
+    static bool posted = false;
+    if (posted) {
+        return;
+    }
+    posted = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            posted = false;
+            for (TForm* form : Application->Forms()) {
+                if (form->OnScreensChange) {
+                    Dispatch([form] { form->OnScreensChange(form); });
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void WatchScreen(QScreen* Screen) {
+    QObject::connect(Screen, &QScreen::geometryChanged, qApp, ScreensChanged);
+    QObject::connect(Screen, &QScreen::availableGeometryChanged, qApp, ScreensChanged);
+}
+
+void WatchScreens() {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        WatchScreen(screen);
+    }
+    QObject::connect(qApp, &QGuiApplication::screenAdded, qApp, [](QScreen* Screen) {
+        WatchScreen(Screen);
+        ScreensChanged();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, qApp, ScreensChanged);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, qApp, ScreensChanged);
+}
+
 } // namespace
 
 void TApplication::Initialize() {
@@ -555,6 +635,7 @@ void TApplication::Initialize() {
     }
     QApplication::setQuitOnLastWindowClosed(false);
     WatchSessionEnd();
+    WatchScreens();
 }
 
 void MainFormChosen(TForm& Form) {
@@ -570,19 +651,13 @@ void RunMessageLoop() {
     }
 }
 
-QWidget* MessageBoxOwner() {
-    TForm* form = Application->MainForm();
-    QWidget* widget = form != nullptr ? form->Record()->Widget : nullptr;
-    return widget != nullptr && widget->isVisible() ? widget : nullptr;
-}
-
 void RunErrorReport(const std::string& Title, const std::string& Text) {
     if (QApplication::instance() == nullptr) {
         fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
         return;
     }
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title),
-                    QString::fromStdString(Text), QMessageBox::Ok, MessageBoxOwner());
+                    QString::fromStdString(Text), QMessageBox::Ok, OwnerWindow());
     box.exec();
 }
 

@@ -12,11 +12,6 @@ namespace vel {
 // Mouse buttons as of the event being handled.
 extern Qt::MouseButtons CurrentMouseButtons;
 
-// The window that a message box belongs to: the main form while it is on
-// the screen, so that the window manager keeps the box above it (above a
-// frame that stays on top, too); none otherwise.
-[[nodiscard]] QWidget* MessageBoxOwner();
-
 class ControlWidget : public QWidget {
 public:
     ControlWidget(TWindowRecord* Record, QWidget* Parent);
@@ -78,5 +73,10 @@ void RequestFrameExtents(QWidget* Window);
 // not tell a form of a pointer that moved while a popup menu or a modal box
 // held it, nor of one over the form's see-through parts.
 void SyncPointer(TWindowRecord& Form);
+
+// The window that a box or dialog opened now belongs to, so that it opens
+// above it even when that one stays on top: the form shown modally, else the
+// main form; null when neither is on the screen. Except is never chosen.
+QWidget* OwnerWindow(const TForm* Except = nullptr);
 
 } // namespace vel

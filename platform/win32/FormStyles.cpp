@@ -99,8 +99,21 @@ TWindowRecord* ModalForm() {
 } // namespace
 
 bool HandleDialogKey(const MSG& Msg) {
-    if (Msg.message != WM_KEYDOWN || (Msg.wParam != VK_RETURN && Msg.wParam != VK_TAB)) {
+    if (Msg.message != WM_KEYDOWN ||
+        (Msg.wParam != VK_RETURN && Msg.wParam != VK_TAB && Msg.wParam != VK_ESCAPE)) {
         return false;
+    }
+    if (Msg.wParam == VK_ESCAPE) {
+        // Escape closes a form shown modally, as its close box does.
+        TWindowRecord* modal = ModalForm();
+        if (modal == nullptr) {
+            return false;
+        }
+        auto* form = static_cast<TForm*>(modal->Control);
+        if (form->ModalResult == mrNone) {
+            form->ModalResult = mrCancel;
+        }
+        return true;
     }
     // While a form is shown modally the keys are its own: the other forms
     // take no input, even where the window system left them the keyboard.

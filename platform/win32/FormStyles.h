@@ -20,7 +20,8 @@ inline constexpr DWORD BorderExStyleMask =
 [[nodiscard]] TWindowBorder WindowBorderFor(TFormBorderStyle Style);
 
 // Enter chooses the focused button or else the form's default button, Tab
-// moves the focus along the buttons: true when the message was such a key.
+// moves the focus along the buttons, Escape closes a form shown modally:
+// true when the message was such a key.
 bool HandleDialogKey(const MSG& Msg);
 
 } // namespace vel

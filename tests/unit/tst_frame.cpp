@@ -75,7 +75,9 @@ private slots:
         QFETCH(int, left);
         QFETCH(int, width);
         QCOMPARE(DefaultHolePlacement(w, h), (THolePlacement{top, height, left, width}));
-        // The same placement when the frame of that outer size is shown.
+        // The same placement when the frame of that outer size is shown (its
+        // smallest size lifted, so that the tiny one can be).
+        FormFrame->SetMinClientSize({0, 0});
         FormFrame->SetBounds(0, 0, w, h);
         FormFrame->Show();
         QCOMPARE(FormFrame->Width(), w);

@@ -32,6 +32,7 @@ enum MenuItem {
     BorderLess = 5,
     Version = 6,
     WebPage = 7,
+    FitVideo = 8,
     Exit = 9,
 };
 
@@ -166,6 +167,14 @@ class TestModesWindow : public QObject {
         return e.size() == 4 ? e[2] : 0;
     }
     Rect Client() const { return Program->ClientArea().value_or(Rect{}); }
+
+    // The box is seen on the screen: most of its area is not the frame's
+    // black (a box beneath the frame shows only the frame there).
+    bool BoxSeen(const Rect& Area) const {
+        const Image shot = Server->Grab(Area);
+        const auto black = std::count(shot.Pixels.begin(), shot.Pixels.end(), Black);
+        return !shot.Pixels.empty() && black * 2 < static_cast<long>(shot.Pixels.size());
+    }
 
     // Opens the menu on the frame, beside the hole, and chooses an item by keyboard.
     bool Choose(MenuItem Item) {
@@ -482,6 +491,53 @@ private slots:
         QCOMPARE(QString::fromStdString(shown["client"]), QString("298,219"));
         Server->Click(BoxClient(box).X + 216 + 32, BoxClient(box).Y + 26 + 11); // OK
         QVERIFY(WaitFor([&] { return !Server->IsMapped(box); }));
+    }
+
+    // A frame that stays on top keeps every box it opens above it: the box is
+    // seen whole, its OK button included, and Escape closes it.
+    void boxesOpenAboveFrameOnTop_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("about box") << int(Version) << QStringLiteral("バージョン情報");
+        // Nothing moves beneath the frame: the fit ends with an error box.
+        QTest::newRow("error box") << int(FitVideo) << QStringLiteral("エラー");
+    }
+    void boxesOpenAboveFrameOnTop() {
+        QFETCH(int, item);
+        QFETCH(QString, title);
+        // The frame covers the middle of the screen, where the boxes open, with
+        // its black: the hole is small and far from there.
+        Program.reset();
+        VelframeOptions options;
+        options.Settings = "[Position]\nTop=0\nLeft=0\nHeight=700\nWidth=1000\n"
+                           "[PanelHole]\nTop=10\nLeft=10\nHeight=60\nWidth=60\n";
+        Start(options);
+        QVERIFY(Choose(OrderTop));
+        QVERIFY(WaitFor([&] { return State("_NET_WM_STATE_ABOVE"); }));
+        QVERIFY(Choose(static_cast<MenuItem>(item)));
+        XWindow box = 0;
+        QVERIFY(WaitFor([&] {
+            box = Server->FindClient(FrameClass, title.toStdString(), Program->Pid());
+            return box != 0 && Server->IsMapped(box);
+        }));
+        const Rect area = item == Version ? BoxClient(box) : Server->Geometry(box).value_or(Rect{});
+        const Rect frame = Client();
+        QVERIFY2(
+            frame.Contains(area.X, area.Y) &&
+                frame.Contains(area.X + area.W - 1, area.Y + area.H - 1),
+            ("the box " + ToString(area) + " is not over the frame " + ToString(frame)).c_str());
+        QVERIFY2(WaitFor([&] { return BoxSeen(area); }),
+                 ("the box " + ToString(area) + " is beneath the frame").c_str());
+        if (item == Version) {
+            const Rect ok{area.X + 216, area.Y + 26, 65, 23};
+            QVERIFY2(BoxSeen(ok), "the OK button is beneath the frame");
+        }
+        Server->Key("Escape");
+        QVERIFY2(WaitFor([&] { return !Server->IsMapped(box); }), "Escape left the box open");
+        // The frame stays on top and takes its input again.
+        QVERIFY(State("_NET_WM_STATE_ABOVE"));
+        QVERIFY(Choose(OrderTop));
+        QVERIFY(WaitFor([&] { return !State("_NET_WM_STATE_ABOVE"); }));
     }
 
     void webPageOpensBrowser() {
