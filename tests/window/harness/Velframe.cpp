@@ -111,6 +111,7 @@ std::string Velframe::Output() const {
 }
 
 Velframe::Run Velframe::RunBeside(const std::filesystem::path& WindowsProgram,
+                                  const std::vector<std::string>& Arguments,
                                   std::chrono::milliseconds Timeout) {
     if (!UnderWine()) {
         throw std::logic_error("RunBeside runs Windows programs under Wine only");
@@ -118,8 +119,9 @@ Velframe::Run Velframe::RunBeside(const std::filesystem::path& WindowsProgram,
     const std::filesystem::path log = FFolder / "beside.log";
     Run run;
     {
-        Process helper({Variable("VELFRAME_WINE"), WindowsProgram.string()}, FEnvironment,
-                       log.string());
+        std::vector<std::string> argv{Variable("VELFRAME_WINE"), WindowsProgram.string()};
+        argv.insert(argv.end(), Arguments.begin(), Arguments.end());
+        Process helper(argv, FEnvironment, log.string());
         run.ExitCode = helper.WaitExit(Timeout);
     }
     std::ifstream in(log, std::ios::binary);

@@ -96,14 +96,16 @@ public:
         return FProcess->WaitExit(Timeout);
     }
 
-    // Under Wine: runs another Windows program (its Linux path) in the
-    // program's prefix, on its Wine server and display, and waits for it to
-    // end. Its exit code (empty when it did not end in time) and what it printed.
+    // Under Wine: runs another Windows program (its Linux path) with
+    // Arguments in the program's prefix, on its Wine server and display, and
+    // waits for it to end. Its exit code (empty when it did not end in time)
+    // and what it printed.
     struct Run {
         std::optional<int> ExitCode;
         std::string Output;
     };
     Run RunBeside(const std::filesystem::path& WindowsProgram,
+                  const std::vector<std::string>& Arguments = {},
                   std::chrono::milliseconds Timeout = DefaultDeadline);
 
 private:
