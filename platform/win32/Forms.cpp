@@ -318,6 +318,12 @@ void TForm::SetVisible(bool Value) {
     if (d->Position == TPosition::poScreenCenter && !d->ShownOnce) {
         CentreOnScreen(*d);
     }
+    if (!d->ShownOnce && d->BorderStyle != TFormBorderStyle::bsDialog) {
+        // The window's own icons, which other programs ask it for (the task
+        // switcher, the taskbar); a dialog box shows none in its caption.
+        SendMessageW(d->Wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(false)));
+        SendMessageW(d->Wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(true)));
+    }
     d->ShownOnce = true;
     // The controls' windows are made now, where the form's handlers left
     // them, before the form is first painted.

@@ -75,6 +75,8 @@ void KeepNormalBounds(TWindowRecord& R);
 // Makes a form's window, with the caption, border, size and place it was given.
 ::HWND MakeFormWindow(TWindowRecord& R);
 
+// The program's icon (icon 1 of its file) at the system's size of a big or a small icon.
+HICON ProgramIcon(bool Small);
 // The window classes of the program and the window that holds controls with no parent yet.
 void RegisterWindowClasses();
 const wchar_t* FormClassName();

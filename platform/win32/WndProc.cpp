@@ -314,6 +314,14 @@ void SetButtonRecord(::HWND Wnd, TWindowRecord* R) {
     }
 }
 
+HICON ProgramIcon(bool Small) {
+    const int x = GetSystemMetrics(Small ? SM_CXSMICON : SM_CXICON);
+    const int y = GetSystemMetrics(Small ? SM_CYSMICON : SM_CYICON);
+    // Shared: the system keeps it for the life of the program.
+    return static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, x, y, LR_SHARED));
+}
+
 const wchar_t* FormClassName() {
     return L"VelFrameForm";
 }
@@ -330,10 +338,12 @@ void RegisterWindowClasses() {
         wc.cbWndExtra = sizeof(LONG_PTR); // the record
         wc.lpfnWndProc = ControlWindowProc;
         wc.hInstance = instance;
-        wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+        wc.hIcon = ProgramIcon(false);
+        wc.hIconSm = ProgramIcon(true);
         wc.lpszClassName = FormClassName();
         FormAtom = RegisterClassExW(&wc);
         wc.hIcon = nullptr;
+        wc.hIconSm = nullptr;
         wc.lpszClassName = ControlClassName();
         ControlAtom = RegisterClassExW(&wc);
         wc.style = 0;
