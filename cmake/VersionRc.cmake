@@ -1,9 +1,10 @@
 # Writes the Windows resource script of the program from the one version
 # description that the Linux build puts in its ELF section: a VERSIONINFO
-# resource with the same numbers, translations and strings, and the
-# application manifest.
+# resource with the same numbers, translations and strings, the application
+# manifest and, when given, the program's icon.
 #
-#   cmake -DDESCRIPTION=VersionInfo.txt -DMANIFEST=velframe.exe.manifest -DOUTPUT=velframe.rc
+#   cmake -DDESCRIPTION=VersionInfo.txt -DMANIFEST=velframe.exe.manifest [-DICON=velframe.ico]
+#         -DOUTPUT=velframe.rc
 #         -P VersionRc.cmake
 #
 # The description: "Name=Value" lines, "#" starts a comment line
@@ -86,6 +87,11 @@ string(APPEND rc "END\n\n")
 # The application manifest (resource type 24, id 1: the program's own).
 file(TO_CMAKE_PATH "${MANIFEST}" manifest)
 string(APPEND rc "1 24 \"${manifest}\"\n")
+# The program's icon (group icon 1: the one the Explorer and the window classes show).
+if(DEFINED ICON)
+    file(TO_CMAKE_PATH "${ICON}" icon)
+    string(APPEND rc "1 ICON \"${icon}\"\n")
+endif()
 file(WRITE "${OUTPUT}.new" "${rc}")
 file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.new")

@@ -40,5 +40,6 @@ zip_exe "${exe[x86_64]}" "dist/velframe-$version-win64.zip"
 zip_exe "${exe[i686]}" "dist/velframe-$version-win32.zip"
 makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DCOMPANY=$company" \
          "-DEXE64=$PWD/${exe[x86_64]}" "-DEXE32=$PWD/${exe[i686]}" \
+         "-DICON=$PWD/build/windows-x86_64/generated/velframe.ico" \
          "-DOUTFILE=$PWD/dist/velframe-$version-setup.exe" data/windows/velframe.nsi
 ls -l dist/velframe-"$version"-*

@@ -9,9 +9,10 @@ packages=(
     libxcb1-dev libxcb-shape0-dev libx11-dev libxext-dev libxtst-dev libxrender-dev
     fonts-ipafont-gothic fonts-dejavu-core
     xdg-utils qt6-wayland
+    imagemagick # the Windows build makes the program's icon file
 )
 if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
-    packages+=(xvfb openbox x11-xserver-utils clang libclang-rt-14-dev imagemagick desktop-file-utils appstream
+    packages+=(xvfb openbox x11-xserver-utils clang libclang-rt-14-dev desktop-file-utils appstream
                libxml2-utils picom # the configure test validates XML; the compositor test runs picom
                weston mutter kwin-wayland sway dbus-x11 # the Wayland tests run them nested in Xvfb
                mpv ffmpeg # the fit and Wayland tests play generated patterns

@@ -1,7 +1,9 @@
 ; The VelFrame installer: per-machine into Program Files, the 64-bit program
 ; on 64-bit Windows and the 32-bit one elsewhere, a Start-menu shortcut, and
 ; an uninstaller listed under installed apps. scripts/build-windows.sh makes it:
-;   makensis -DVERSION=... -DCOMPANY=... -DEXE64=... -DEXE32=... -DOUTFILE=... velframe.nsi
+;   makensis -DVERSION=... -DCOMPANY=... -DEXE64=... -DEXE32=... -DICON=... -DOUTFILE=... velframe.nsi
+; ICON is the program's icon (velframe.ico of the build), shown by the
+; installer and the uninstaller too.
 ; Without EXE32 it is an installer of the 64-bit program alone, itself a
 ; 64-bit program (the test build makes that one: it runs where 32-bit
 ; programs cannot).
@@ -18,6 +20,10 @@ Unicode true
 
 Name "${SHORTCUT}"
 OutFile "${OUTFILE}"
+!ifdef ICON
+    Icon "${ICON}"
+    UninstallIcon "${ICON}"
+!endif
 RequestExecutionLevel admin
 InstallDir "$PROGRAMFILES\${PRODUCT}"
 SetCompressor /SOLID lzma

@@ -4,6 +4,7 @@
 #include "platform/win32/Record.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vel {
 
@@ -157,7 +158,68 @@ void Focus(TControl* Control) {
     }
 }
 
+// Whether the window system gives a window's placement (the place a
+// maximised or minimised window goes back to) in workspace coordinates, as
+// Windows does, or in screen coordinates, as Wine 8 does. The two differ only
+// on a screen whose work area does not start at its corner; there a hidden
+// window of the program's own tells them apart, as a window in its normal
+// state has its placement where the window is. Asked once the answer matters,
+// and kept: it is the window system's, not the screens'.
+bool PlacementInWorkspace() {
+    static std::optional<bool> known;
+    if (known) {
+        return *known;
+    }
+    for (const TScreenAreas& screen : ScreenAreas()) {
+        if (screen.Work.Left == screen.Monitor.Left && screen.Work.Top == screen.Monitor.Top) {
+            continue;
+        }
+        RegisterWindowClasses();
+        ::HWND probe = CreateWindowExW(0, L"VelFrameParking", L"", WS_OVERLAPPED,
+                                       screen.Work.Left + 10, screen.Work.Top + 10, 100, 100,
+                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ::WINDOWPLACEMENT p{};
+        p.length = sizeof p;
+        RECT w{};
+        if (probe != nullptr && GetWindowPlacement(probe, &p) && GetWindowRect(probe, &w)) {
+            known = p.rcNormalPosition.left != w.left || p.rcNormalPosition.top != w.top;
+        }
+        if (probe != nullptr) {
+            DestroyWindow(probe);
+        }
+        return known.value_or(true);
+    }
+    return true; // the same either way
+}
+
+// A tool window's placement is in screen coordinates; any other top-level
+// window's as the window system keeps it.
+bool PlacementOnWorkspace(const TWindowRecord& R) {
+    return (GetWindowLongW(R.Wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0 && PlacementInWorkspace();
+}
+
+// The placement's normal place in screen coordinates, and back.
+TRect ScreenRectOf(const TWindowRecord& R, const RECT& Placed) {
+    const TRect r{Placed.left, Placed.top, Placed.right, Placed.bottom};
+    return PlacementOnWorkspace(R) ? WorkspaceToScreen(r, ScreenAreas()) : r;
+}
+RECT PlacementRectOf(const TWindowRecord& R, const TRect& Screen) {
+    const TRect r = PlacementOnWorkspace(R) ? ScreenToWorkspace(Screen, ScreenAreas()) : Screen;
+    return {r.Left, r.Top, r.Right, r.Bottom};
+}
+
 } // namespace
+
+void KeepNormalBounds(TWindowRecord& R) {
+    if (R.Wnd == nullptr || !IsWindowVisible(R.Wnd) || (!IsZoomed(R.Wnd) && !IsIconic(R.Wnd))) {
+        return;
+    }
+    ::WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    if (::GetWindowPlacement(R.Wnd, &p)) {
+        R.NormalBounds = ScreenRectOf(R, p.rcNormalPosition);
+    }
+}
 
 // Made when first needed (shown, or its handle or bounds asked for), at the
 // size and place it was given; without a place, where the window system
@@ -196,8 +258,7 @@ TRect TForm::NormalBounds() const {
     if (!IsWindowVisible(d->Wnd)) {
         return d->NormalBounds;
     }
-    const RECT& r = p.rcNormalPosition;
-    return {r.left, r.top, r.right, r.bottom};
+    return ScreenRectOf(*d, p.rcNormalPosition);
 }
 
 void TForm::SetNormalBounds(const TRect& Value) {
@@ -210,8 +271,9 @@ void TForm::SetNormalBounds(const TRect& Value) {
     ::WINDOWPLACEMENT p{};
     p.length = sizeof p;
     ::GetWindowPlacement(d->Wnd, &p);
-    p.rcNormalPosition = {Value.Left, Value.Top, Value.Right, Value.Bottom};
+    p.rcNormalPosition = PlacementRectOf(*d, Value);
     ::SetWindowPlacement(d->Wnd, &p);
+    d->NormalBounds = Value;
 }
 
 TRect TForm::ClientRect() const {
@@ -244,6 +306,7 @@ void TForm::SetVisible(bool Value) {
     }
     if (!Value) {
         d->Visible = false;
+        KeepNormalBounds(*d);
         ShowWindow(d->Wnd, SW_HIDE);
         return;
     }
@@ -254,6 +317,12 @@ void TForm::SetVisible(bool Value) {
     }
     if (d->Position == TPosition::poScreenCenter && !d->ShownOnce) {
         CentreOnScreen(*d);
+    }
+    if (!d->ShownOnce && d->BorderStyle != TFormBorderStyle::bsDialog) {
+        // The window's own icons, which other programs ask it for (the task
+        // switcher, the taskbar); a dialog box shows none in its caption.
+        SendMessageW(d->Wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(false)));
+        SendMessageW(d->Wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(true)));
     }
     d->ShownOnce = true;
     // The controls' windows are made now, where the form's handlers left
@@ -267,7 +336,7 @@ void TForm::SetVisible(bool Value) {
         ::GetWindowPlacement(d->Wnd, &p);
         const TRect& n = d->NormalBounds;
         if (n.Width() > 0 && n.Height() > 0) {
-            p.rcNormalPosition = {n.Left, n.Top, n.Right, n.Bottom};
+            p.rcNormalPosition = PlacementRectOf(*d, n);
         }
         p.showCmd = static_cast<UINT>(ShowCommandFor(state));
         ::SetWindowPlacement(d->Wnd, &p);

@@ -6,6 +6,7 @@
 // rewrite some of their names.
 #include "platform/Controls.h"
 #include "platform/Forms.h"
+#include "platform/Workspace.h"
 #include "platform/common/Record.h"
 
 #ifndef NOMINMAX
@@ -50,6 +51,8 @@ struct TWindowRecord : TRecordBase {
 TWindowRecord* RecordOf(::HWND Wnd);
 // The displays changed: the virtual desktop is measured anew when next asked for.
 void ForgetVirtualDesktop();
+// Each monitor and its work area, the primary one first.
+std::vector<TScreenAreas> ScreenAreas();
 // A button (a window of the system's class) and its record; nullptr takes it away.
 void SetButtonRecord(::HWND Wnd, TWindowRecord* R);
 // The real window behind a handle of the interface, and back.
@@ -65,9 +68,15 @@ inline HWND ToHandle(::HWND Wnd) {
 ::HWND EnsureWindow(TWindowRecord& R);
 // Makes the windows that the control's children and theirs do not have yet.
 void EnsureChildWindows(TWindowRecord& R);
+// A form's window, maximised or minimised on the screen, keeps in the record
+// the place it goes back to when restored (in screen coordinates): what is
+// saved of it once the window is hidden.
+void KeepNormalBounds(TWindowRecord& R);
 // Makes a form's window, with the caption, border, size and place it was given.
 ::HWND MakeFormWindow(TWindowRecord& R);
 
+// The program's icon (icon 1 of its file) at the system's size of a big or a small icon.
+HICON ProgramIcon(bool Small);
 // The window classes of the program and the window that holds controls with no parent yet.
 void RegisterWindowClasses();
 const wchar_t* FormClassName();

@@ -1,4 +1,4 @@
-// The screens: each monitor's work area, and the virtual desktop.
+// The screens: each monitor with its work area, and the virtual desktop.
 #include "platform/Screens.h"
 #include "platform/win32/Record.h"
 
@@ -9,16 +9,18 @@ namespace vel {
 namespace {
 
 BOOL CALLBACK AddMonitor(HMONITOR Monitor, HDC /*Dc*/, LPRECT /*Rect*/, LPARAM Data) {
-    auto& areas = *reinterpret_cast<std::vector<TRect>*>(Data);
+    auto& screens = *reinterpret_cast<std::vector<TScreenAreas>*>(Data);
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (GetMonitorInfoW(Monitor, &info)) {
-        const RECT& r = info.rcWork;
-        const TRect area{r.left, r.top, r.right, r.bottom};
+        const RECT& m = info.rcMonitor;
+        const RECT& w = info.rcWork;
+        const TScreenAreas screen{{m.left, m.top, m.right, m.bottom},
+                                  {w.left, w.top, w.right, w.bottom}};
         if ((info.dwFlags & MONITORINFOF_PRIMARY) != 0) {
-            areas.insert(areas.begin(), area);
+            screens.insert(screens.begin(), screen);
         } else {
-            areas.push_back(area);
+            screens.push_back(screen);
         }
     }
     return TRUE;
@@ -28,8 +30,16 @@ BOOL CALLBACK AddMonitor(HMONITOR Monitor, HDC /*Dc*/, LPRECT /*Rect*/, LPARAM D
 
 std::vector<TRect> ScreenWorkAreas() {
     std::vector<TRect> areas;
-    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&areas));
+    for (const TScreenAreas& screen : ScreenAreas()) {
+        areas.push_back(screen.Work);
+    }
     return areas;
+}
+
+std::vector<TScreenAreas> ScreenAreas() {
+    std::vector<TScreenAreas> screens;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&screens));
+    return screens;
 }
 
 namespace {

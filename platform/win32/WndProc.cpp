@@ -1,5 +1,6 @@
 // The window classes of the program and their window procedure: painting,
 // the mouse, the cursor, and what the window system tells a form.
+#include "layout/Layout.h"
 #include "platform/Menus.h"
 #include "platform/Screens.h"
 #include "platform/win32/Paint.h"
@@ -140,6 +141,7 @@ void ContextMenu(TWindowRecord& R, LPARAM L) {
 void Close(TWindowRecord& R) {
     auto* form = static_cast<TForm*>(R.Control);
     R.Visible = false;
+    KeepNormalBounds(R);
     ShowWindow(R.Wnd, SW_HIDE);
     if (R.InModal) {
         if (form->ModalResult == mrNone) {
@@ -157,21 +159,33 @@ void FormSized(TWindowRecord& R, WPARAM Kind) {
                                                         : TWindowState::wsNormal;
     if (IsWindowVisible(R.Wnd)) {
         R.WindowState = state;
+        // However the window was maximised or minimised (by the program, its
+        // caption's buttons or a key of the system), the place it goes back
+        // to is kept for when it is saved.
+        KeepNormalBounds(R);
     }
     if (Kind != SIZE_MINIMIZED) {
         AlignChildren(R);
     }
 }
 
-// A form grows no larger than the virtual desktop, however it is resized,
-// and may be as small as the program makes it (the system would keep a
-// window with a title bar as wide as the bar's buttons).
-void LimitToDesktop(MINMAXINFO& Info) {
+// A form's client area grows no larger than the virtual desktop, however the
+// form is resized, its border around it: maximised with a border, its client
+// area still reaches the edges of the work area. Resized by hand, the client
+// area keeps room for the smallest hole with a band around it, as a loaded
+// layout does (the system's own smallest size, a title bar as wide as its
+// buttons, would be far larger).
+void LimitTrackSize(const TWindowRecord& R, MINMAXINFO& Info) {
+    RECT frame{};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(R.Wnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(R.Wnd, GWL_EXSTYLE)));
+    const LONG frameWidth = frame.right - frame.left;
+    const LONG frameHeight = frame.bottom - frame.top;
     const TRect desktop = VirtualDesktop();
     if (desktop.Width() > 0 && desktop.Height() > 0) {
-        Info.ptMaxTrackSize = {desktop.Width(), desktop.Height()};
+        Info.ptMaxTrackSize = {desktop.Width() + frameWidth, desktop.Height() + frameHeight};
     }
-    Info.ptMinTrackSize = {0, 0};
+    Info.ptMinTrackSize = {MinFrameClientSize + frameWidth, MinFrameClientSize + frameHeight};
 }
 
 void Command(LPARAM L, WPARAM W) {
@@ -251,7 +265,7 @@ LRESULT Handle(TWindowRecord& R, ::HWND Wnd, UINT Message, WPARAM W, LPARAM L) {
         break;
     case WM_GETMINMAXINFO:
         if (R.IsForm()) {
-            LimitToDesktop(*reinterpret_cast<MINMAXINFO*>(L));
+            LimitTrackSize(R, *reinterpret_cast<MINMAXINFO*>(L));
             return 0;
         }
         break;
@@ -310,6 +324,14 @@ void SetButtonRecord(::HWND Wnd, TWindowRecord* R) {
     }
 }
 
+HICON ProgramIcon(bool Small) {
+    const int x = GetSystemMetrics(Small ? SM_CXSMICON : SM_CXICON);
+    const int y = GetSystemMetrics(Small ? SM_CYSMICON : SM_CYICON);
+    // Shared: the system keeps it for the life of the program.
+    return static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, x, y, LR_SHARED));
+}
+
 const wchar_t* FormClassName() {
     return L"VelFrameForm";
 }
@@ -326,10 +348,12 @@ void RegisterWindowClasses() {
         wc.cbWndExtra = sizeof(LONG_PTR); // the record
         wc.lpfnWndProc = ControlWindowProc;
         wc.hInstance = instance;
-        wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+        wc.hIcon = ProgramIcon(false);
+        wc.hIconSm = ProgramIcon(true);
         wc.lpszClassName = FormClassName();
         FormAtom = RegisterClassExW(&wc);
         wc.hIcon = nullptr;
+        wc.hIconSm = nullptr;
         wc.lpszClassName = ControlClassName();
         ControlAtom = RegisterClassExW(&wc);
         wc.style = 0;

@@ -186,9 +186,20 @@ class TestFitWindow : public QObject {
         return WaitFor([&] { return Program.ShownPopups().empty(); });
     }
 
-    // The frame's see-through part, in its client coordinates.
+    // The frame's see-through part, in its client coordinates. The shape is
+    // the frame window's own: Wine draws the title bar and borders of a
+    // layered window inside its X window, around the client area.
     SeeThrough FrameSeeThrough(XWindow Frame, const Rect& Client) const {
-        return SeeThroughOf(Server->ShapeRects(Frame), Client.W, Client.H);
+        const Rect outer = Server->Geometry(Frame).value_or(Rect{});
+        SeeThrough s = SeeThroughOf(Server->ShapeRects(Frame), outer.W, outer.H);
+        s.Bounds = s.Bounds.Translated(outer.X - Client.X, outer.Y - Client.Y);
+        return s;
+    }
+
+    // The frame's client area on the root.
+    Rect ClientOf(const Velframe& Program, XWindow Frame) const {
+        return UnderWine() ? Program.ClientArea().value_or(Rect{})
+                           : Server->Geometry(Frame).value_or(Rect{});
     }
 
     XWindow ErrorBox(XWindow Frame) const {
@@ -281,7 +292,7 @@ private slots:
                                  startHole.H - 25};
         // The frame in its mode, over the player, its hole where the file put it.
         QVERIFY(WaitFor([&] {
-            client = Server->Geometry(frame).value_or(Rect{});
+            client = ClientOf(program, frame);
             const bool placed = windowState == 2
                                     ? client == Rect{0, 0, Server->Width(), Server->Height()}
                                     : client.Contains(picture.X, picture.Y);
@@ -298,6 +309,9 @@ private slots:
                 const SeeThrough s = FrameSeeThrough(frame, client);
                 return s.Rectangular && s.Bounds == startInterior;
             }));
+            // The box takes keys once it has the focus, which under Wine comes
+            // well after it is mapped.
+            QVERIFY(WaitFor([&] { return Server->HasFocus(box); }));
             Server->Key("Return");
             QVERIFY(WaitFor([&] { return ErrorBox(frame) == 0; }));
         } else {
@@ -313,17 +327,28 @@ private slots:
             QCOMPARE(ErrorBox(frame), XWindow(0));
             // Once done the fit leaves nothing running: the idle frame sleeps.
             // What the fit's end set going (the repaint, the shape) may take a
-            // moment on a busy machine: one quiet second within five.
-            long before = -1;
-            long wakeups = -1;
-            for (int second = 0; second < 5 && (before < 0 || wakeups >= 5); ++second) {
-                before = Wakeups(program.Pid());
-                std::this_thread::sleep_for(1s);
-                wakeups = Wakeups(program.Pid()) - before;
+            // moment on a busy machine: one quiet second within five. Under
+            // Wine the program's thread wakes some 20 times a second while
+            // the pointer rests on the frame or in its hole, whether or not
+            // the fit was run, and not once the pointer is off the frame
+            // (Wine's own following of the pointer): there the pointer goes
+            // to the screen's corner, and a frame that covers the whole
+            // screen cannot be seen idle.
+            if (UnderWine()) {
+                Server->MovePointer(Server->Width() - 1, Server->Height() - 1);
             }
-            QVERIFY2(before >= 0 && wakeups < 5,
-                     (std::to_string(wakeups) + " wakeups a second, five seconds after the fit")
-                         .c_str());
+            if (!UnderWine() || windowState != 2) {
+                long before = -1;
+                long wakeups = -1;
+                for (int second = 0; second < 5 && (before < 0 || wakeups >= 5); ++second) {
+                    before = Wakeups(program.Pid());
+                    std::this_thread::sleep_for(1s);
+                    wakeups = Wakeups(program.Pid()) - before;
+                }
+                QVERIFY2(before >= 0 && wakeups < 5,
+                         (std::to_string(wakeups) + " wakeups a second, five seconds after the fit")
+                             .c_str());
+            }
         }
 
         // The settings file keeps the hole as it is now.

@@ -5,9 +5,13 @@
 
 #include <QtTest>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -57,6 +61,55 @@ std::optional<int> IniValue(const std::string& Text, const std::string& Section,
 std::string Layout(const std::string& Window, const std::string& Position,
                    const std::string& Hole = "Top=20\nLeft=20\nHeight=6\nWidth=6\n") {
     return "[Window]\n" + Window + "[Position]\n" + Position + "[PanelHole]\n" + Hole;
+}
+
+// The work area that the desktop's panels leave, as a desktop without a
+// window manager tells it to Wine (_NET_WORKAREA on the root window).
+void SetWorkArea(XServer& Server, const Rect& Area) {
+    const long value[4] = {Area.X, Area.Y, Area.W, Area.H};
+    XChangeProperty(Server.Dpy(), Server.Root(), Server.Intern("_NET_WORKAREA"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(value), 4);
+    Server.Sync();
+}
+
+// What the Windows program's reader of its windows (velframe_read_texts.exe,
+// named by VELFRAME_WINE_READ_TEXTS) tells of the frame: fact by name.
+std::map<std::string, std::string> FrameFacts(Velframe& Program) {
+    std::map<std::string, std::string> out;
+    const char* reader = std::getenv("VELFRAME_WINE_READ_TEXTS");
+    std::istringstream lines(Program.RunBeside(reader, {"frame"}).Output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const std::size_t tab = line.find('\t');
+        if (tab != std::string::npos) {
+            out[line.substr(0, tab)] = line.substr(tab + 1);
+        }
+    }
+    return out;
+}
+
+// Has the reader move the frame or send it a system command, as the reader
+// describes; true when it found the frame.
+bool SendToFrame(Velframe& Program, std::vector<std::string> Arguments) {
+    Arguments.insert(Arguments.begin(), "frame");
+    return Program.RunBeside(std::getenv("VELFRAME_WINE_READ_TEXTS"), Arguments).ExitCode ==
+           std::optional<int>(0);
+}
+
+bool HaveReader() {
+    const char* reader = std::getenv("VELFRAME_WINE_READ_TEXTS");
+    return reader != nullptr && std::filesystem::exists(reader);
+}
+
+// "left,top,right,bottom" as a rectangle.
+Rect RectOf(const std::string& Text) {
+    int l = 0, t = 0, r = 0, b = 0;
+    if (std::sscanf(Text.c_str(), "%d,%d,%d,%d", &l, &t, &r, &b) != 4) {
+        return {};
+    }
+    return {l, t, r - l, b - t};
 }
 
 } // namespace
@@ -322,6 +375,153 @@ private slots:
         QCOMPARE(IniValue(saved.front(), "Position", "Left").value_or(-1), 300);
         QCOMPARE(IniValue(saved.front(), "Position", "Height").value_or(-1), 400);
         QCOMPARE(IniValue(saved.front(), "Position", "Width").value_or(-1), 500);
+    }
+
+    // Moved by hand, then maximised as its caption's button or the system's
+    // key does: the client area reaches every edge of the work area (a
+    // border lies beyond it, the title bar inside its top; without a border
+    // the client area is the whole screen); what is saved is where the frame
+    // goes back to, and the next start, maximised, restores it there. A panel
+    // at the left and top moves the work area away from the screen's corner.
+    // On a server of its own without a window manager, where Wine places a
+    // maximised window itself as Windows does (a window manager fits the
+    // whole window, border and all, into the work area). Wine leaves the X
+    // window of a maximised window where it was for a window manager to
+    // place, so the screen does not show what Windows would: the window's
+    // rectangles as the Windows programs see them are checked.
+    void maximisedByHandReturnsWhereItWas_data() {
+        QTest::addColumn<int>("panelLeft");
+        QTest::addColumn<int>("panelTop");
+        QTest::addColumn<bool>("border");
+        QTest::newRow("no panel") << 0 << 0 << true;
+        QTest::newRow("panel at the left and top") << 100 << 50 << true;
+        QTest::newRow("panel at the left and top, no border") << 100 << 50 << false;
+    }
+    void maximisedByHandReturnsWhereItWas() {
+        QFETCH(int, panelLeft);
+        QFETCH(int, panelTop);
+        QFETCH(bool, border);
+        if (!UnderWine()) {
+            QSKIP("the caption's buttons and the system's keys are sent by a Windows program "
+                  "beside the Windows build; the Linux frame's maximised place is checked by "
+                  "maximisedFrameSavesItsNormalPlace");
+        }
+        QVERIFY2(HaveReader(), "VELFRAME_WINE_READ_TEXTS names no reader of windows");
+        XServer server;
+        const Rect work{panelLeft, panelTop, server.Width() - panelLeft,
+                        server.Height() - panelTop};
+        if (panelLeft > 0 || panelTop > 0) {
+            SetWorkArea(server, work);
+        }
+        server.MovePointer(10000, 10000);
+        const Rect normal{300, 200, 600, 400};
+        std::string saved;
+        {
+            VelframeOptions options;
+            options.Settings = Layout(border ? "" : "BorderStyle=0\n",
+                                      "Top=" + std::to_string(panelTop + 20) +
+                                          "\nLeft=" + std::to_string(panelLeft + 20) +
+                                          "\nHeight=420\nWidth=563\n");
+            Velframe program(VELFRAME_BINARY, &server, options);
+            const XWindow frame = program.WaitForFrame();
+            QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+            QVERIFY(SendToFrame(program, {"place", "300", "200", "600", "400"}));
+            QVERIFY(WaitFor([&] { return RectOf(FrameFacts(program)["window"]) == normal; }));
+            QVERIFY(SendToFrame(program, {"command", "maximize"}));
+            std::map<std::string, std::string> f;
+            QVERIFY(WaitFor([&] {
+                f = FrameFacts(program);
+                return f["state"] == "maximized";
+            }));
+            QCOMPARE(RectOf(f["work"]), work);
+            const Rect client = RectOf(f["client"]);
+            const std::string where =
+                "client area " + ToString(client) + " in the work area " + ToString(work);
+            if (border) {
+                QVERIFY2(client.X == work.X && client.X + client.W == work.X + work.W &&
+                             client.Y > work.Y && client.Y + client.H == work.Y + work.H,
+                         where.c_str());
+            } else {
+                QVERIFY2(client == (Rect{0, 0, server.Width(), server.Height()}), where.c_str());
+            }
+            server.SendDeleteWindow(frame);
+            QCOMPARE(program.WaitExit().value_or(-1), 0);
+            saved = ReadFile(program.SettingsPath());
+        }
+        QCOMPARE(IniValue(saved, "Window", "WindowState").value_or(-1), 2);
+        QCOMPARE(IniValue(saved, "Position", "Top").value_or(-1), normal.Y);
+        QCOMPARE(IniValue(saved, "Position", "Left").value_or(-1), normal.X);
+        QCOMPARE(IniValue(saved, "Position", "Height").value_or(-1), normal.H);
+        QCOMPARE(IniValue(saved, "Position", "Width").value_or(-1), normal.W);
+
+        VelframeOptions options;
+        options.Settings = saved;
+        Velframe program(VELFRAME_BINARY, &server, options);
+        const XWindow frame = program.WaitForFrame();
+        QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+        QVERIFY(WaitFor([&] { return FrameFacts(program)["state"] == "maximized"; }));
+        QVERIFY(SendToFrame(program, {"command", "restore"}));
+        std::string window;
+        QVERIFY2(WaitFor([&] {
+                     window = FrameFacts(program)["window"];
+                     return RectOf(window) == normal;
+                 }),
+                 ("restored to " + window).c_str());
+        server.SendDeleteWindow(frame);
+        QCOMPARE(program.WaitExit().value_or(-1), 0);
+    }
+
+    // A hand resize stops at the smallest frame a layout loads: a client area
+    // with room for the smallest hole and a band around it. That is what is
+    // saved. Wine's own resizing by the border it draws, on a server without
+    // a window manager (one would resize the window by its own rules).
+    void handResizeStopsAtTheSmallestFrame() {
+        if (!UnderWine()) {
+            QSKIP("Wine's own resizing by the border it draws; the Linux frame is resized by "
+                  "the window manager");
+        }
+        QVERIFY2(HaveReader(), "VELFRAME_WINE_READ_TEXTS names no reader of windows");
+        XServer server;
+        server.MovePointer(10000, 10000);
+        VelframeOptions options;
+        options.Settings = Layout("", "Top=200\nLeft=300\nHeight=400\nWidth=500\n");
+        Velframe program(VELFRAME_BINARY, &server, options);
+        const XWindow frame = program.WaitForFrame();
+        QVERIFY2(frame != 0, ("the frame never showed; output:\n" + program.Output()).c_str());
+        const Rect before{300, 200, 500, 400};
+        QVERIFY(WaitFor([&] { return RectOf(FrameFacts(program)["window"]) == before; }));
+        // The bottom right corner of the border, dragged up and left past the
+        // top left corner; let go once the frame has stopped shrinking.
+        const Point grip{before.X + before.W - 2, before.Y + before.H - 2};
+        server.MovePointer(grip.X, grip.Y);
+        server.Press(LeftButton);
+        for (int i = 1; i <= 10; ++i) {
+            server.MovePointer(grip.X - (before.W + 100) * i / 10,
+                               grip.Y - (before.H + 100) * i / 10);
+        }
+        Rect window;
+        const bool shrunk = WaitFor([&] {
+            const Rect now = RectOf(FrameFacts(program)["window"]);
+            const bool settled = now.W < before.W && now == window;
+            window = now;
+            return settled;
+        });
+        server.Release(LeftButton);
+        QVERIFY2(shrunk, ("the frame never took the drag; it is at " + ToString(window)).c_str());
+        const int smallest = 36; // the smallest hole, 6, with a 15-pixel band each side
+        std::map<std::string, std::string> f;
+        QVERIFY(WaitFor([&] {
+            f = FrameFacts(program);
+            return RectOf(f["window"]) == window;
+        }));
+        const Rect client = RectOf(f["client"]);
+        QVERIFY2(client.W == smallest && client.H == smallest,
+                 ("client area " + ToString(client)).c_str());
+        server.SendDeleteWindow(frame);
+        QCOMPARE(program.WaitExit().value_or(-1), 0);
+        const std::string saved = ReadFile(program.SettingsPath());
+        QCOMPARE(IniValue(saved, "Position", "Height").value_or(-1), window.H);
+        QCOMPARE(IniValue(saved, "Position", "Width").value_or(-1), window.W);
     }
 
     // A Left without a usable Top: the frame's outer corner goes to that left

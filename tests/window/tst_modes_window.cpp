@@ -5,6 +5,7 @@
 #include "harness/Velframe.h"
 #include "platform/Version.h"
 
+#include <QImage>
 #include <QtTest>
 
 #include <X11/Xlib.h>
@@ -538,6 +539,60 @@ private slots:
         QVERIFY(State("_NET_WM_STATE_ABOVE"));
         QVERIFY(Choose(OrderTop));
         QVERIFY(WaitFor([&] { return !State("_NET_WM_STATE_ABOVE"); }));
+    }
+
+    // The frame shows the program's own icon: Wine hands the X server the
+    // icons the window gives (its own, else its class's) as _NET_WM_ICON, the
+    // big one and the small one, pixel for pixel as drawn in data/icons/. The
+    // program file holds the icon at every size Windows shows it at.
+    void frameShowsTheProgramIcon() {
+        if (!UnderWine()) {
+            QSKIP("the Windows program's icon; the Linux build's icon is installed with its "
+                  "desktop entry");
+        }
+        const char* reader = std::getenv("VELFRAME_WINE_READ_TEXTS");
+        QVERIFY2(reader != nullptr && std::filesystem::exists(reader),
+                 "VELFRAME_WINE_READ_TEXTS names no reader of windows");
+        const std::string facts = Program->RunBeside(reader, {"frame"}).Output;
+        QVERIFY2(facts.find("groupicon\t16,16 20,20 24,24 32,32 40,40 48,48 64,64 256,256") !=
+                     std::string::npos,
+                 facts.c_str());
+        // _NET_WM_ICON: width, height, then that many ARGB pixels, again and again.
+        std::map<int, std::vector<long>> shown;
+        QVERIFY(WaitFor([&] {
+            const std::vector<long> v = Server->Cardinals(Frame, "_NET_WM_ICON");
+            shown.clear();
+            for (std::size_t at = 0; at + 2 <= v.size();) {
+                const std::size_t count = static_cast<std::size_t>(v[at] * v[at + 1]);
+                if (v[at] != v[at + 1] || at + 2 + count > v.size()) {
+                    break;
+                }
+                shown[int(v[at])].assign(v.begin() + long(at) + 2,
+                                         v.begin() + long(at + 2 + count));
+                at += 2 + count;
+            }
+            return shown.contains(16) && shown.contains(32);
+        }));
+        for (const int size : {16, 32}) {
+            const QString file = QStringLiteral(VELFRAME_ICONS_DIR "/%1x%1/velframe.png").arg(size);
+            const QImage drawn = QImage(file).convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(drawn.width(), size);
+            int differing = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const auto want = static_cast<unsigned long>(drawn.pixel(x, y));
+                    const auto got =
+                        static_cast<unsigned long>(shown[size][y * size + x]) & 0xFFFFFFFFUL;
+                    // A fully transparent pixel has no colour to compare.
+                    const bool same = (want >> 24) == 0 ? (got >> 24) == 0 : want == got;
+                    differing += same ? 0 : 1;
+                }
+            }
+            QVERIFY2(differing == 0,
+                     (std::to_string(differing) + " of the " + std::to_string(size * size) +
+                      " pixels of the " + std::to_string(size) + "-pixel icon differ")
+                         .c_str());
+        }
     }
 
     void webPageOpensBrowser() {
