@@ -100,7 +100,7 @@ struct TFrameSizeRange {
 // comments added by hand, or a settings file with a long recent list opened
 // as a layout, stay far below this. A larger file is something else chosen
 // by mistake (a video, an image).
-inline constexpr std::size_t MaxLayoutFileSize = 1024 * 1024;
+inline constexpr std::size_t MaxLayoutFileSize = std::size_t{1024} * 1024;
 
 // Whether the bytes of a file can be those of a layout file: at most
 // MaxLayoutFileSize of them, and text. Text is UTF-16 after its byte order
