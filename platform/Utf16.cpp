@@ -4,8 +4,6 @@
 
 namespace vel {
 
-namespace {
-
 void AppendUtf8(std::string& Out, std::uint32_t C) {
     if (C < 0x80) {
         Out += static_cast<char>(C);
@@ -23,8 +21,6 @@ void AppendUtf8(std::string& Out, std::uint32_t C) {
         Out += static_cast<char>(0x80 | (C & 0x3F));
     }
 }
-
-} // namespace
 
 std::u16string Utf8ToUtf16(std::string_view S) {
     std::u16string out;

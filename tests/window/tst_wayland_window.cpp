@@ -297,7 +297,6 @@ class TestWaylandWindow : public QObject {
 private slots:
     void frameOnCompositor_data() {
         QTest::addColumn<CompositorKind>("kind");
-        QTest::newRow("weston") << CompositorKind::Weston;
         QTest::newRow("mutter") << CompositorKind::Mutter;
         QTest::newRow("kwin") << CompositorKind::KWin;
         QTest::newRow("sway") << CompositorKind::Sway;
@@ -444,12 +443,13 @@ private slots:
     // right-click on the black opens the menu. The surface's last new input
     // region is committed, as the compositor takes it only with a commit.
     //
-    // Not on weston yet: there, about one start in five, the frame got no
-    // pointer event at all from its first map on (its WAYLAND_DEBUG log shows
-    // no wl_pointer event, and the repaint that follows its activation is
-    // never committed), before any click in the hole: its first hover shows
-    // no adjusting look. Whether weston or the program is at fault is not
-    // known yet; the row comes back once it is.
+    // Not on weston for now, here nor in the two tests beside this one: the
+    // nested weston 10 has taken to giving a newly mapped frame no pointer
+    // event at all, in one start of two or more, and a build of the earlier
+    // release fails the same way there; the cause is not found yet. Its
+    // WAYLAND_DEBUG log then shows no wl_pointer event from the first map on,
+    // and the repaint that follows the frame's activation is never committed.
+    // The rows come back once it is explained.
     void blackKeepsClicksAfterHole_data() {
         QTest::addColumn<CompositorKind>("kind");
         QTest::newRow("mutter") << CompositorKind::Mutter;
@@ -539,7 +539,6 @@ private slots:
     // player.
     void modes_data() {
         QTest::addColumn<CompositorKind>("kind");
-        QTest::newRow("weston") << CompositorKind::Weston;
         QTest::newRow("mutter") << CompositorKind::Mutter;
         QTest::newRow("kwin") << CompositorKind::KWin;
     }
