@@ -297,6 +297,7 @@ class TestWaylandWindow : public QObject {
 private slots:
     void frameOnCompositor_data() {
         QTest::addColumn<CompositorKind>("kind");
+        QTest::newRow("weston") << CompositorKind::Weston;
         QTest::newRow("mutter") << CompositorKind::Mutter;
         QTest::newRow("kwin") << CompositorKind::KWin;
         QTest::newRow("sway") << CompositorKind::Sway;
@@ -442,16 +443,9 @@ private slots:
     // background to what lies beneath) comes and goes each time; then one
     // right-click on the black opens the menu. The surface's last new input
     // region is committed, as the compositor takes it only with a commit.
-    //
-    // Not on weston for now, here nor in the two tests beside this one: the
-    // nested weston 10 has taken to giving a newly mapped frame no pointer
-    // event at all, in one start of two or more, and a build of the earlier
-    // release fails the same way there; the cause is not found yet. Its
-    // WAYLAND_DEBUG log then shows no wl_pointer event from the first map on,
-    // and the repaint that follows the frame's activation is never committed.
-    // The rows come back once it is explained.
     void blackKeepsClicksAfterHole_data() {
         QTest::addColumn<CompositorKind>("kind");
+        QTest::newRow("weston") << CompositorKind::Weston;
         QTest::newRow("mutter") << CompositorKind::Mutter;
         QTest::newRow("kwin") << CompositorKind::KWin;
         QTest::newRow("sway") << CompositorKind::Sway;
@@ -539,6 +533,7 @@ private slots:
     // player.
     void modes_data() {
         QTest::addColumn<CompositorKind>("kind");
+        QTest::newRow("weston") << CompositorKind::Weston;
         QTest::newRow("mutter") << CompositorKind::Mutter;
         QTest::newRow("kwin") << CompositorKind::KWin;
     }

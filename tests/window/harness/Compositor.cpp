@@ -18,6 +18,10 @@ namespace {
 
 constexpr const char* SocketName = "velframe-test-wayland";
 
+// The root's colour while weston starts, until it paints its output: one
+// that weston never paints.
+constexpr Rgb UnpaintedColor = 0x804020;
+
 bool IsSocket(const std::filesystem::path& Path) {
     struct stat st {};
     return stat(Path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
@@ -156,6 +160,20 @@ void NestedCompositor::StartWeston(XServer& Server, int Scale) {
                                              "[shell]\nlocking=false\npanel-position=none\n"
                                           << "background-color=0xff" << Hex(DesktopColor) << "\n"
                                           << "[output]\nname=X1\nscale=" << Scale << "\n";
+    // Weston's X11 back end takes the pointer's place from the enter event of
+    // its output window, and then moves it by the differences between X
+    // motions. Its window opens beneath the pointer, so that the enter comes
+    // at once; weston 10, when it handles it before the first repaint of its
+    // output, reads the place through a transformation not yet set up and
+    // puts its pointer at 0,0 (seen in a debugger: the place is NaN there;
+    // here about one start in ten, more on a busy machine). Its pointer then
+    // lags the X pointer by wherever the first motion went, and a window
+    // mapped later gets no pointer event where the test points.
+    // A user's pointer comes into the nested window from outside; so does
+    // the test's, once weston has painted its output over a root of another
+    // colour.
+    const Rgb root = Server.RootColor();
+    Server.PaintRoot(UnpaintedColor);
     FCompositor = std::make_unique<Process>(
         std::vector<std::string>{"weston", "--backend=x11-backend.so", "--use-pixman",
                                  "--width=" + std::to_string(Server.Width() / Scale),
@@ -163,7 +181,14 @@ void NestedCompositor::StartWeston(XServer& Server, int Scale) {
                                  "--config=" + (FFolder / "weston.ini").string(),
                                  std::string("--socket=") + SocketName},
         CompositorEnvironment(Server.DisplayName(), FFolder), (FFolder / "output.log").string());
-    FReady = WaitForSocket(*FCompositor, FSocket);
+    FReady = WaitForSocket(*FCompositor, FSocket) && WaitFor([&] {
+                 return Server.PixelAt(0, 0) != UnpaintedColor || !FCompositor->Running();
+             }) &&
+             FCompositor->Running();
+    if (FReady) {
+        Server.ReenterPointer();
+    }
+    Server.PaintRoot(root);
 }
 
 bool NestedCompositor::StartBus(XServer& Server) {

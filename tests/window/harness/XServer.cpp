@@ -340,6 +340,18 @@ Point XServer::PointerPosition() const {
     return QueryPointer(FDisplay, Root()).At;
 }
 
+void XServer::ReenterPointer() {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window cover = XCreateWindow(FDisplay, Root(), 0, 0, static_cast<unsigned>(Width()),
+                                       static_cast<unsigned>(Height()), 0, CopyFromParent,
+                                       InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapRaised(FDisplay, cover);
+    Sync();
+    XDestroyWindow(FDisplay, cover);
+    Sync();
+}
+
 bool XServer::PointerGrabbed() const {
     const int result = XGrabPointer(FDisplay, Root(), False, 0, GrabModeAsync, GrabModeAsync, None,
                                     None, CurrentTime);

@@ -138,6 +138,11 @@ public:
     void KeyDown(const char* KeysymName);
     void KeyUp(const char* KeysymName);
     [[nodiscard]] Point PointerPosition() const;
+    // Brings the pointer into the window beneath it from outside, where it
+    // stays: for a moment a window of the test's own covers the screen, then
+    // goes, so the window beneath is told the pointer left and came back, at
+    // its place.
+    void ReenterPointer();
     // The root's child that the server holds the pointer to be in: the one
     // that gets a press there.
     [[nodiscard]] XWindow WindowUnderPointer() const;
