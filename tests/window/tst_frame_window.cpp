@@ -2,11 +2,14 @@
 // interior shows and takes the input of whatever lies beneath, a popup menu on
 // the right button, and exit code 0 when its window is closed.
 #include "Printers.h"
+#include "harness/MapWatch.h"
 #include "harness/Velframe.h"
 
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace vel::xharness;
 
@@ -57,6 +60,7 @@ class TestFrameWindow : public QObject {
 
     std::unique_ptr<XServer> Server;
     std::unique_ptr<InputCatcher> Catcher;
+    std::unique_ptr<MapWatch> Watch; // from before the program starts
     std::unique_ptr<Velframe> Program;
     FrameParts Parts;
 
@@ -114,6 +118,7 @@ private slots:
     }
 
     void init() {
+        Watch = std::make_unique<MapWatch>(Server->DisplayName());
         Program = std::make_unique<Velframe>(VELFRAME_BINARY, Server.get());
         const XWindow frame = Program->WaitForFrame();
         QVERIFY2(frame != 0, ("the frame never showed; output:\n" + Program->Output()).c_str());
@@ -132,7 +137,44 @@ private slots:
         Catcher->TakePresses();
     }
 
-    void cleanup() { Program.reset(); }
+    void cleanup() {
+        Program.reset();
+        Watch.reset();
+    }
+
+    // The frame comes onto the screen with its hole: the shape the server
+    // holds at the frame's first map is already the final one, so no picture
+    // ever shows the frame whole.
+    void firstMapCarriesTheHole() {
+        if (UnderWine()) {
+            QSKIP("Wine shapes a colour-keyed window from its painted pixels, after the map");
+        }
+        std::optional<FirstMap> map = Watch->WaitFirstMap(FrameTitle);
+        // The watch has to learn of the window before its map to see the shape
+        // the map showed; on a busy machine it may not be scheduled in time.
+        // Each such start is said, and the program started again.
+        for (int start = 2; map && !map->Watched && start <= 5; ++start) {
+            qWarning("start %d: the watch learnt of the frame's window only after its map; "
+                     "starting the program again",
+                     start - 1);
+            Program.reset();
+            Watch = std::make_unique<MapWatch>(Server->DisplayName());
+            Program = std::make_unique<Velframe>(VELFRAME_BINARY, Server.get());
+            // The program below the watch in priority, so that the watch hears of
+            // its window in time.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(Program->Pid()), 10);
+            map = Watch->WaitFirstMap(FrameTitle);
+        }
+        QVERIFY(map.has_value());
+        QVERIFY2(map->Watched, "the watch never learnt of the frame's window before its map");
+        QVERIFY2(map->Exact, "the frame's shape changed right after its map");
+        QVERIFY2(HasHole(*map), ("shape at the first map: " + std::to_string(map->Shape.size()) +
+                                 " rectangles, shaped " + std::to_string(map->Shaped))
+                                    .c_str());
+        QCOMPARE(Program->WaitForFrame(), map->Window);
+        const bool settled = WaitFor([&] { return Server->ShapeRects(map->Window) == map->Shape; });
+        QVERIFY2(settled, "the shape at the first map is not the frame's shape");
+    }
 
     void holeShowsWhatLiesBeneath() {
         // The designed client size, where the window system leaves it alone.
