@@ -82,9 +82,12 @@ std::optional<Sample> Measure(XServer& Server, MapWatch& Watch, Process& P,
     return s;
 }
 
+// The program measured: this build's, or another given on the command line.
+std::string VelframeBinary = VELFRAME_BINARY;
+
 std::optional<Sample> RunVelframe(XServer& Server, MapWatch& Watch) {
     Watch.Drain();
-    Velframe program(VELFRAME_BINARY, &Server);
+    Velframe program(VelframeBinary, &Server);
     return Measure(Server, Watch, program.Proc(), FrameTitle, true);
 }
 
@@ -120,7 +123,11 @@ void Print(const char* What, const std::vector<double>& V) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // bench_startup [RUNS [VELFRAME]]: VELFRAME another build to measure.
     const int runs = argc > 1 ? std::atoi(argv[1]) : 9;
+    if (argc > 2) {
+        VelframeBinary = argv[2];
+    }
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
         std::fprintf(stderr, "bench_startup: set DISPLAY (bench/run.sh starts an Xvfb)\n");
@@ -152,9 +159,9 @@ int main(int argc, char** argv) {
     const Spread vt = SpreadOf(velMs);
     const Spread mt = SpreadOf(minMs);
     std::printf("Start-up on X11 (%s, %dx%d), %d alternating starts each, a fresh folder per start "
-                "(load average before %s, after %s):\n",
+                "(load average before %s, after %s), velframe: %s\n",
                 display, server.Width(), server.Height(), runs, loadBefore.c_str(),
-                LoadAverage().c_str());
+                LoadAverage().c_str(), VelframeBinary.c_str());
     std::printf("  clock: from just before the fork that execs the program to the benchmark's\n"
                 "  read of the MapNotify of its window; velframe's map counts only with the\n"
                 "  hole already in the window's bounding shape (XShape), median [min .. max]\n");
