@@ -30,6 +30,7 @@ namespace {
 
 struct Sample {
     double Ms = 0;
+    double CreateToMapMs = 0; // the program's work between making its window and mapping it
     double PeakMiB = 0;
     // The benchmark learnt of the window too late to watch its shape before
     // the map: the hole was there when it looked, just after the map.
@@ -73,6 +74,7 @@ std::optional<Sample> Measure(XServer& Server, MapWatch& Watch, Process& P,
     Sample s;
     s.Unverified = Hole && !map->Exact;
     s.Ms = std::chrono::duration<double, std::milli>(map->Seen - P.Started()).count();
+    s.CreateToMapMs = std::chrono::duration<double, std::milli>(map->Seen - map->Created).count();
     Server.SendDeleteWindow(map->Window);
     if (!P.WaitExit(DefaultDeadline)) {
         std::fprintf(stderr, "\"%s\" did not exit when closed\n", Title.c_str());
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
     if (!RunVelframe(server, watch) || !RunMinimal(server, watch)) {
         return 1;
     }
-    std::vector<double> velMs, minMs, velMiB, minMiB;
+    std::vector<double> velMs, minMs, velMiB, minMiB, velCreate, minCreate;
     int unverified = 0;
     for (int i = 0; i < runs; ++i) {
         const auto v = RunVelframe(server, watch);
@@ -152,6 +154,8 @@ int main(int argc, char** argv) {
         }
         unverified += v->Unverified ? 1 : 0;
         velMs.push_back(v->Ms);
+        velCreate.push_back(v->CreateToMapMs);
+        minCreate.push_back(m->CreateToMapMs);
         minMs.push_back(m->Ms);
         velMiB.push_back(v->PeakMiB);
         minMiB.push_back(m->PeakMiB);
@@ -170,6 +174,10 @@ int main(int argc, char** argv) {
     std::printf("  %-40s %7.2f x   (velframe %.1f ms, minimal %.1f ms, +%.1f ms)\n",
                 "ratio of the medians", vt.Median / mt.Median, vt.Median, mt.Median,
                 vt.Median - mt.Median);
+    std::printf("  from the window's CreateNotify to its MapNotify (the program's work between\n"
+                "  making its window and mapping it; moves less with the load than the whole):\n");
+    Print("velframe", velCreate);
+    Print("minimal Qt 6 window", minCreate);
     if (unverified > 0) {
         std::printf("  in %d of the %d starts the benchmark saw the frame's window only after its\n"
                     "  map (not scheduled in time): the hole was in its shape just after the map\n",

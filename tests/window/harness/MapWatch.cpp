@@ -156,13 +156,16 @@ std::optional<FirstMap> MapWatch::WaitFirstMap(const std::string& Title,
                     FLate.push_back(w);
                 }
                 read(w);
+                shapes[w].Created = seen;
                 continue;
             }
             if (e.type == FShapeEventBase + ShapeNotify &&
                 reinterpret_cast<const XShapeEvent&>(e).kind == ShapeBounding) {
                 const Window w = reinterpret_cast<const XShapeEvent&>(e).window;
-                if (shapes.count(w) != 0) {
+                if (const auto it = shapes.find(w); it != shapes.end()) {
+                    const auto created = it->second.Created;
                     read(w);
+                    shapes[w].Created = created;
                 }
                 continue;
             }
@@ -174,6 +177,9 @@ std::optional<FirstMap> MapWatch::WaitFirstMap(const std::string& Title,
             map.Watched = it != shapes.end() && it->second.Watched;
             map.Exact = map.Watched && it->second.Exact;
             map.Seen = seen;
+            if (it == shapes.end()) {
+                map.Created = seen;
+            }
             return map;
         }
         const auto left =

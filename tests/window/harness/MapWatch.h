@@ -19,8 +19,10 @@
 namespace vel::xharness {
 
 struct FirstMap {
-    // When the MapNotify was read from the server (steady clock).
+    // When the MapNotify was read from the server (steady clock), and the
+    // window's CreateNotify (Seen, when the window was not seen created).
     std::chrono::steady_clock::time_point Seen;
+    std::chrono::steady_clock::time_point Created;
     XWindow Window = 0;
     // The window's size and its bounding shape's rectangles at the map;
     // Shaped is false when the window had no bounding shape of its own.
