@@ -9,8 +9,6 @@
 
 #include <memory>
 
-#include <sys/resource.h>
-
 using namespace vel::xharness;
 
 namespace {
@@ -60,7 +58,6 @@ class TestFrameWindow : public QObject {
 
     std::unique_ptr<XServer> Server;
     std::unique_ptr<InputCatcher> Catcher;
-    std::unique_ptr<MapWatch> Watch; // from before the program starts
     std::unique_ptr<Velframe> Program;
     FrameParts Parts;
 
@@ -118,7 +115,6 @@ private slots:
     }
 
     void init() {
-        Watch = std::make_unique<MapWatch>(Server->DisplayName());
         Program = std::make_unique<Velframe>(VELFRAME_BINARY, Server.get());
         const XWindow frame = Program->WaitForFrame();
         QVERIFY2(frame != 0, ("the frame never showed; output:\n" + Program->Output()).c_str());
@@ -137,10 +133,7 @@ private slots:
         Catcher->TakePresses();
     }
 
-    void cleanup() {
-        Program.reset();
-        Watch.reset();
-    }
+    void cleanup() { Program.reset(); }
 
     // The frame comes onto the screen with its hole: the shape the server
     // holds at the frame's first map is already the final one, so no picture
@@ -149,21 +142,23 @@ private slots:
         if (UnderWine()) {
             QSKIP("Wine shapes a colour-keyed window from its painted pixels, after the map");
         }
-        std::optional<FirstMap> map = Watch->WaitFirstMap(FrameTitle);
-        // The watch has to learn of the window before its map to see the shape
-        // the map showed; on a busy machine it may not be scheduled in time.
-        // Each such start is said, and the program started again.
-        for (int start = 2; map && !map->Watched && start <= 5; ++start) {
+        // A start of its own, watched from before it: the watch has to learn
+        // of the window before its map to see the shape the map showed. On a
+        // busy machine it may not be scheduled in time; each such start is
+        // said, and the program started again.
+        Program.reset();
+        std::optional<FirstMap> map;
+        for (int start = 1; start <= 5; ++start) {
+            MapWatch watch(Server->DisplayName());
+            Program = std::make_unique<Velframe>(VELFRAME_BINARY, Server.get());
+            map = watch.WaitFirstMap(FrameTitle);
+            if (!map || map->Watched) {
+                break;
+            }
             qWarning("start %d: the watch learnt of the frame's window only after its map; "
                      "starting the program again",
-                     start - 1);
+                     start);
             Program.reset();
-            Watch = std::make_unique<MapWatch>(Server->DisplayName());
-            Program = std::make_unique<Velframe>(VELFRAME_BINARY, Server.get());
-            // The program below the watch in priority, so that the watch hears of
-            // its window in time.
-            setpriority(PRIO_PROCESS, static_cast<id_t>(Program->Pid()), 10);
-            map = Watch->WaitFirstMap(FrameTitle);
         }
         QVERIFY(map.has_value());
         QVERIFY2(map->Watched, "the watch never learnt of the frame's window before its map");
