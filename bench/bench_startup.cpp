@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
                 "  hole already in the window's bounding shape (XShape), median [min .. max]\n");
     Print("velframe (frame mapped with its hole)", velMs);
     Print("minimal Qt 6 window (mapped)", minMs);
-    std::printf("  %-40s %7.2f x   (velframe %.1f ms, minimal %.1f ms, +%.1f ms)\n",
+    std::printf("  %-40s %7.2f x   (velframe %.1f ms, minimal %.1f ms, %+.1f ms)\n",
                 "ratio of the medians", vt.Median / mt.Median, vt.Median, mt.Median,
                 vt.Median - mt.Median);
     std::printf("  from the window's CreateNotify to its MapNotify (the program's work between\n"
