@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +35,13 @@ double Ms(Clock::duration D) {
 struct Spread {
     double Median = 0, Min = 0, Max = 0;
 };
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
 
 Spread SpreadOf(std::vector<double> V) {
     std::sort(V.begin(), V.end());
@@ -88,6 +97,7 @@ template <class Cond> std::optional<Clock::time_point> SeenWhen(Cond Condition) 
 
 struct Figures {
     std::vector<double> StartMs;
+    std::vector<double> MinimalStartMs;
     std::vector<double> LookOnMs;
     std::vector<double> LookOffMs;
 };
@@ -220,6 +230,65 @@ bool RunOnce(const Stage& At, int Changes, Figures& Out) {
     return true;
 }
 
+// The pixels of the screen that differ from Before.
+long Changed(const Image& Before, const Image& Now) {
+    long n = 0;
+    for (std::size_t i = 0; i < Now.Pixels.size() && i < Before.Pixels.size(); ++i) {
+        n += Now.Pixels[i] != Before.Pixels[i] ? 1 : 0;
+    }
+    return n;
+}
+
+// One start of the minimal Qt 6 program (from a copy in a fresh folder, as
+// velframe runs): exec until half of its window's area shows on the screen
+// (its first picture, whatever it paints), polled as for velframe.
+bool RunMinimalOnce(const Stage& At, Figures& Out) {
+    XServer& server = At.Server;
+    // The last frame gone from the screen first.
+    if (!WaitFor([&] { return !FindHole(server, At.Desktop); })) {
+        std::fprintf(stderr, "%s: the last frame stays on the screen\n", At.Name);
+        return false;
+    }
+    const Image before = server.Grab({0, 0, server.Width(), server.Height()});
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "minimal-run-").string() + "XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return false;
+    }
+    const std::filesystem::path folder = pattern;
+    std::filesystem::copy_file(MINIMAL_QT_BINARY, folder / "minimal_qt");
+    Environment env = CurrentEnvironment();
+    env = WithVariable(env, "DISPLAY", At.Variables.empty() ? server.DisplayName() : "");
+    for (const auto& [name, value] : At.Variables) {
+        env = WithVariable(env, name, value);
+    }
+    env = WithVariable(env, "QT_QPA_PLATFORM", At.Variables.empty() ? "xcb" : "wayland");
+    std::optional<Clock::time_point> shown;
+    {
+        Process program({(folder / "minimal_qt").string()}, env);
+        constexpr long Half = 555L * 393 / 2;
+        shown = SeenWhen([&] {
+            return Changed(before, server.Grab({0, 0, server.Width(), server.Height()})) >= Half;
+        });
+        if (shown) {
+            Out.MinimalStartMs.push_back(Ms(*shown - program.Started()));
+        }
+        program.Stop();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    // Gone from the screen before the next start.
+    const bool gone = WaitFor([&] {
+        return Changed(before, server.Grab({0, 0, server.Width(), server.Height()})) < 1000;
+    });
+    if (!shown || !gone) {
+        std::fprintf(stderr, "%s: the minimal window %s\n", At.Name,
+                     !shown ? "never showed" : "stays on the screen");
+        return false;
+    }
+    return true;
+}
+
 // A run to fill the caches, not counted, then Runs counted ones; a run that
 // ends early is done again, up to MaxLost times in all.
 bool Measure(const Stage& At, int Runs, int Changes, Figures& Out) {
@@ -227,9 +296,15 @@ bool Measure(const Stage& At, int Runs, int Changes, Figures& Out) {
     Figures warmUp;
     int lost = RunOnce(At, 1, warmUp) ? 0 : 1;
     int done = 0;
+    if (!RunMinimalOnce(At, warmUp)) {
+        return false;
+    }
     while (done < Runs && lost <= MaxLost) {
         if (RunOnce(At, Changes, Out)) {
             ++done;
+            if (!RunMinimalOnce(At, Out)) {
+                return false;
+            }
         } else {
             ++lost;
         }
@@ -284,9 +359,22 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("Seen on the screen Xvfb shows (polled; median [min .. max]):\n");
+    std::printf("Seen on the screen Xvfb shows (polled; median [min .. max]); load average %s:\n",
+                LoadAverage().c_str());
+    std::printf("  clock: from just before the fork that execs the program until a poll of\n"
+                "  the screen shows the frame with its hole (the minimal program: half of\n"
+                "  its window's area changed); velframe and the minimal Qt 6 program alternate\n");
     Print("X11", "start-up, exec to the frame's first picture", x11.StartMs);
+    Print("X11", "start-up, the minimal Qt window's", x11.MinimalStartMs);
     Print("weston", "start-up, exec to the frame's first picture", weston.StartMs);
+    Print("weston", "start-up, the minimal Qt window's", weston.MinimalStartMs);
+    const double x11Ratio = SpreadOf(x11.StartMs).Median / SpreadOf(x11.MinimalStartMs).Median;
+    const double westonRatio =
+        SpreadOf(weston.StartMs).Median / SpreadOf(weston.MinimalStartMs).Median;
+    std::printf("  ratio of the medians, velframe / minimal: X11 %.2f x, weston %.2f x; "
+                "weston / X11 for velframe %.2f x\n",
+                x11Ratio, westonRatio,
+                SpreadOf(weston.StartMs).Median / SpreadOf(x11.StartMs).Median);
     Print("X11", "look change: onto the title strip, navy shown", x11.LookOnMs);
     Print("weston", "look change: onto the title strip, navy shown", weston.LookOnMs);
     Print("X11", "look change: off the strips, black shown", x11.LookOffMs);

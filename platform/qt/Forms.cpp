@@ -30,6 +30,7 @@
 #include <iterator>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace vel {
 
@@ -401,6 +402,30 @@ void TForm::SetCaption(const std::string& Value) {
     d->Widget->setWindowTitle(QString::fromStdString(Value));
 }
 
+namespace {
+
+// Qt shows a window's children before it maps the window, and the first child
+// it shows or hides starts Qt's accessibility bridge, which waits for the
+// session bus (where there is none, for the dbus-launch it starts): tens of
+// milliseconds before the form reaches the screen. A child without a window
+// of its own adds nothing to the form's first picture (the form's shape comes
+// from the controls, not from Qt's widgets): such children are marked hidden
+// here, as hide() would leave them but without its notices (the form is not
+// on the screen, so there is nothing to notify), and shown right after the map.
+std::vector<QWidget*> HiddenUntilMapped(QWidget* Form) {
+    std::vector<QWidget*> hidden;
+    for (QWidget* child : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && child->internalWinId() == 0 && child->isVisibleTo(Form)) {
+            child->setAttribute(Qt::WA_WState_ExplicitShowHide);
+            child->setAttribute(Qt::WA_WState_Hidden);
+            hidden.push_back(child);
+        }
+    }
+    return hidden;
+}
+
+} // namespace
+
 void TForm::SetVisible(bool Value) {
     if (Value == d->Visible && Value == d->Widget->isVisible()) {
         return;
@@ -433,7 +458,11 @@ void TForm::SetVisible(bool Value) {
         ApplyTabOrder(*d);
         LimitToDesktop(w);
         d->Placed = true;
+        const std::vector<QWidget*> later = HiddenUntilMapped(w);
         w->show();
+        for (QWidget* child : later) {
+            child->show();
+        }
         ApplyFlags(*d);
         if (d->ActiveControl != nullptr && d->ActiveControl->Record()->Widget != nullptr) {
             d->ActiveControl->Record()->Widget->setFocus(Qt::ActiveWindowFocusReason);

@@ -2,6 +2,7 @@
 // interior shows and takes the input of whatever lies beneath, a popup menu on
 // the right button, and exit code 0 when its window is closed.
 #include "Printers.h"
+#include "harness/MapWatch.h"
 #include "harness/Velframe.h"
 
 #include <QtTest>
@@ -133,6 +134,42 @@ private slots:
     }
 
     void cleanup() { Program.reset(); }
+
+    // The frame comes onto the screen with its hole: the shape the server
+    // holds at the frame's first map is already the final one, so no picture
+    // ever shows the frame whole.
+    void firstMapCarriesTheHole() {
+        if (UnderWine()) {
+            QSKIP("Wine shapes a colour-keyed window from its painted pixels, after the map");
+        }
+        // A start of its own, watched from before it: the watch has to learn
+        // of the window before its map to see the shape the map showed. On a
+        // busy machine it may not be scheduled in time; each such start is
+        // said, and the program started again.
+        Program.reset();
+        std::optional<FirstMap> map;
+        for (int start = 1; start <= 5; ++start) {
+            MapWatch watch(Server->DisplayName());
+            Program = std::make_unique<Velframe>(VELFRAME_BINARY, Server.get());
+            map = watch.WaitFirstMap(FrameTitle);
+            if (!map || map->Watched) {
+                break;
+            }
+            qWarning("start %d: the watch learnt of the frame's window only after its map; "
+                     "starting the program again",
+                     start);
+            Program.reset();
+        }
+        QVERIFY(map.has_value());
+        QVERIFY2(map->Watched, "the watch never learnt of the frame's window before its map");
+        QVERIFY2(map->Exact, "the frame's shape changed right after its map");
+        QVERIFY2(HasHole(*map), ("shape at the first map: " + std::to_string(map->Shape.size()) +
+                                 " rectangles, shaped " + std::to_string(map->Shaped))
+                                    .c_str());
+        QCOMPARE(Program->WaitForFrame(), map->Window);
+        const bool settled = WaitFor([&] { return Server->ShapeRects(map->Window) == map->Shape; });
+        QVERIFY2(settled, "the shape at the first map is not the frame's shape");
+    }
 
     void holeShowsWhatLiesBeneath() {
         // The designed client size, where the window system leaves it alone.
