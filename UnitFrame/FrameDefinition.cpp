@@ -1,7 +1,13 @@
 // What the frame consists of when it has been built, before any handler runs.
 #include "UnitFrame/UnitFrame.h"
 
+#include "UnitFrame/PopupMenuRows.h"
 #include "layout/Layout.h"
+
+#include <array>
+#include <cstddef>
+#include <iterator>
+#include <string_view>
 
 namespace vel {
 
@@ -35,26 +41,57 @@ TPanel* MakeStrip(TFormFrame* Frame, TPanel* Hole, const char* Name, TAlign Alig
     return strip;
 }
 
-TAction* MakeAction(TFormFrame* Frame, TActionList* List, const char* Name, const char* Caption) {
-    auto* action = new TAction(Frame);
-    action->Name = Name;
-    action->Caption = Caption;
-    List->Add(action);
-    return action;
-}
+// The popup menu and the action list from the menu's rows: the actions first,
+// in the list's order, then the items, each bound to its command.
+void MakePopupMenu(TFormFrame* Frame) {
+    constexpr std::size_t RowCount = std::size(PopupMenuRows);
+    std::array<TAction*, RowCount> actions{};
+    for (int index = 0; index < MenuActionCount(); ++index) {
+        for (std::size_t r = 0; r < RowCount; ++r) {
+            const TMenuRow& row = PopupMenuRows[r];
+            if (row.ActionName == nullptr || row.ActionIndex != index) {
+                continue;
+            }
+            auto* action = new TAction(Frame);
+            action->Name = row.ActionName;
+            action->Caption = row.Caption;
+            action->OnExecute = Bind(Frame, row.Command);
+            Frame->ActionListMain->Add(action);
+            if (row.Action != nullptr) {
+                Frame->*row.Action = action;
+            }
+            actions[r] = action;
+        }
+    }
 
-TMenuItem* MakeItem(TFormFrame* Frame, TMenuItem* Parent, const char* Name, const char* Caption) {
-    auto* item = new TMenuItem(Frame);
-    item->Name = Name;
-    item->SetCaption(Caption);
-    Parent->Add(item);
-    return item;
-}
-
-TMenuItem* MakeActionItem(TFormFrame* Frame, TMenuItem* Parent, const char* Name, TAction* Action) {
-    TMenuItem* item = MakeItem(Frame, Parent, Name, "");
-    item->Action = Action;
-    return item;
+    Frame->PopupMenuMain = new TPopupMenu(Frame);
+    Frame->PopupMenuMain->Name = "PopupMenuMain";
+    Frame->PopupMenuMain->AutoHotkeys = false;
+    std::array<TMenuItem*, RowCount> items{};
+    for (std::size_t r = 0; r < RowCount; ++r) {
+        const TMenuRow& row = PopupMenuRows[r];
+        TMenuItem* parent = Frame->PopupMenuMain->Items();
+        for (std::size_t p = 0; row.Parent != nullptr && p < r; ++p) {
+            if (std::string_view(PopupMenuRows[p].Name) == row.Parent) {
+                parent = items[p];
+            }
+        }
+        auto* item = new TMenuItem(Frame);
+        item->Name = row.Name;
+        if (actions[r] != nullptr) {
+            item->Action = actions[r];
+        } else {
+            item->SetCaption(row.Caption);
+            if (row.Command != nullptr) {
+                item->OnClick = Bind(Frame, row.Command);
+            }
+        }
+        parent->Add(item);
+        if (row.Item != nullptr) {
+            Frame->*row.Item = item;
+        }
+        items[r] = item;
+    }
 }
 
 } // namespace
@@ -105,41 +142,7 @@ TFormFrame::TFormFrame(TComponent* AOwner) : TForm(AOwner) {
 
     ActionListMain = new TActionList(this);
     ActionListMain->Name = "ActionListMain";
-    ActionExit = MakeAction(this, ActionListMain, "ActionExit", "終了(&X)");
-    ActionFullScreen = MakeAction(this, ActionListMain, "ActionFullScreen", "全画面フレーム");
-    ActionNormalScreen = MakeAction(this, ActionListMain, "ActionNormalScreen", "通常フレーム");
-    ActionOrderTop = MakeAction(this, ActionListMain, "ActionOrderTop", "常に前面表示");
-    ActionVersion = MakeAction(this, ActionListMain, "ActionVersion", "バージョン情報");
-    ActionBorderLess = MakeAction(this, ActionListMain, "ActionBorderLess", "縁なしフレーム");
-
-    PopupMenuMain = new TPopupMenu(this);
-    PopupMenuMain->Name = "PopupMenuMain";
-    PopupMenuMain->AutoHotkeys = false;
-    TMenuItem* root = PopupMenuMain->Items();
-    PPMFile = MakeItem(this, root, "PPMFile", "ファイル");
-    PPMSaveDialog = MakeItem(this, PPMFile, "PPMSaveDialog", "現在の状態に名前をつけて保存");
-    N7 = MakeItem(this, PPMFile, "N7", "-");
-    PPMOpenDialog = MakeItem(this, PPMFile, "PPMOpenDialog", "設定を読み込む");
-    N5 = MakeItem(this, root, "N5", "-");
-    PPM_OrderTop = MakeActionItem(this, root, "PPM_OrderTop", ActionOrderTop);
-    N1 = MakeItem(this, root, "N1", "-");
-    PPM_FullScreen = MakeActionItem(this, root, "PPM_FullScreen", ActionFullScreen);
-    PPM_NormalScreen = MakeActionItem(this, root, "PPM_NormalScreen", ActionNormalScreen);
-    N3 = MakeActionItem(this, root, "N3", ActionBorderLess);
-    N2 = MakeItem(this, root, "N2", "-");
-    PPM_Version = MakeActionItem(this, root, "PPM_Version", ActionVersion);
-    PPM_URL = MakeItem(this, root, "PPM_URL", "最新Web確認");
-    N4 = MakeItem(this, root, "N4", "-");
-    PPM_FitVideo = MakeItem(this, root, "PPM_FitVideo", "動画に合わせる");
-    PPM_FitVideo->OnClick = Bind(this, &TFormFrame::PPM_FitVideoClick);
-    N8 = MakeItem(this, root, "N8", "-");
-    PPM_MainExit = MakeActionItem(this, root, "PPM_MainExit", ActionExit);
-    N6 = MakeItem(this, root, "N6", "-");
-    PPM01 = MakeItem(this, root, "PPM01", "1.");
-    PPM02 = MakeItem(this, root, "PPM02", "2.");
-    PPM03 = MakeItem(this, root, "PPM03", "3.");
-    PPM04 = MakeItem(this, root, "PPM04", "4.");
-    PPM05 = MakeItem(this, root, "PPM05", "5.");
+    MakePopupMenu(this);
     SetPopupMenu(PopupMenuMain);
 
     MMOpenDialog = new TOpenDialog(this);
@@ -162,20 +165,7 @@ TFormFrame::TFormFrame(TComponent* AOwner) : TForm(AOwner) {
     PanelHoleTopA->OnMouseDown = Bind(this, &TFormFrame::PanelHoleTopAMouseDown);
     PanelHoleTopA->OnMouseMove = Bind(this, &TFormFrame::PanelHoleTopAMouseMove);
     PanelHole->OnResize = Bind(this, &TFormFrame::PanelHoleResize);
-    ActionExit->OnExecute = Bind(this, &TFormFrame::ActionExitExecute);
-    ActionFullScreen->OnExecute = Bind(this, &TFormFrame::ActionFullScreenExecute);
-    ActionNormalScreen->OnExecute = Bind(this, &TFormFrame::ActionNormalScreenExecute);
-    ActionOrderTop->OnExecute = Bind(this, &TFormFrame::ActionOrderTopExecute);
-    ActionVersion->OnExecute = Bind(this, &TFormFrame::ActionVersionExecute);
-    ActionBorderLess->OnExecute = Bind(this, &TFormFrame::ActionBorderLessExecute);
-    PPM_URL->OnClick = Bind(this, &TFormFrame::PPM_URLClick);
-
-    PPMSaveDialog->OnClick = Bind(this, &TFormFrame::PPMSaveDialogClick);
-    PPMOpenDialog->OnClick = Bind(this, &TFormFrame::PPMOpenDialogClick);
     PopupMenuMain->OnPopup = Bind(this, &TFormFrame::PopupMenuMainPopup);
-    for (TMenuItem* item : {PPM01, PPM02, PPM03, PPM04, PPM05}) {
-        item->OnClick = Bind(this, &TFormFrame::PPM01Click);
-    }
 
     OnCreate = Bind(this, &TFormFrame::FormCreate);
     OnShow = Bind(this, &TFormFrame::FormShow);

@@ -37,6 +37,8 @@ public:
     TPanel* PanelHoleLeft;
     TPanel* PanelHoleRight;
     TPanel* PanelHoleTopA;
+    // The popup menu, its items and their actions are made from the rows of
+    // UnitFrame/PopupMenuRows.h; these members name the ones the frame's code uses.
     TActionList* ActionListMain;
     TAction* ActionExit;
     TAction* ActionFullScreen;

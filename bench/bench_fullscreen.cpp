@@ -4,6 +4,7 @@
 // new client area. The real velframe under openbox on a private Xvfb of each
 // size; several rounds, the median and the spread, and the ratio of the
 // screens' medians.
+#include "harness/MenuKeys.h"
 #include "harness/Velframe.h"
 
 #include <X11/Xlib.h>
@@ -23,9 +24,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Items of the popup menu as the keyboard reaches them (separators skipped).
-constexpr int FullScreenItem = 3;
-constexpr int NormalScreenItem = 4;
+// Items of the popup menu, by caption.
+constexpr const char* FullScreenItem = "全画面フレーム";
+constexpr const char* NormalScreenItem = "通常フレーム";
 
 struct Series {
     std::vector<double> ToFull;
@@ -91,24 +92,21 @@ private:
 
 // Opens the popup menu on the black frame beside the hole and walks to Item;
 // the Return that chooses it is left to the caller.
-bool OpenMenuAt(XServer& Server, Velframe& Program, int Item) {
+bool OpenMenuAt(XServer& Server, Velframe& Program, const char* Item) {
     const Rect c = Server.Geometry(Program.Frame()).value_or(Rect{});
     bool shown = false;
     for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
         Server.Click(c.X + 3, c.Y + 3, RightButton);
         shown = WaitFor([&] { return !Program.ShownPopups().empty(); }, std::chrono::seconds(4));
     }
-    for (int i = 0; shown && i < Item; ++i) {
-        Server.Key("Down");
-    }
-    return shown;
+    return shown && WalkMenuTo(Server, Item);
 }
 
 // Chooses the item and times it until the bounding shape is W by H (or, when
 // Same is false, until it is any other size); the new shape must be the size
 // the client area settles at.
-std::optional<double> TimeCommand(XServer& Server, Velframe& Program, ShapeWatch& Watch, int Item,
-                                  int W, int H, bool Same) {
+std::optional<double> TimeCommand(XServer& Server, Velframe& Program, ShapeWatch& Watch,
+                                  const char* Item, int W, int H, bool Same) {
     if (!OpenMenuAt(Server, Program, Item)) {
         std::fprintf(stderr, "the popup menu did not open\n");
         return std::nullopt;

@@ -1,6 +1,7 @@
 // The recent layout files list and its section "Cfg" in the settings file.
 #include "layout/RecentFiles.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/IniText.h"
 #include "platform/SysUtils.h"
 
@@ -16,22 +17,13 @@ namespace {
 constexpr const char* FileNamePrefix = "FileName";
 constexpr std::size_t FileNamePrefixLength = 8;
 
-char UpperAscii(char C) {
-    return C >= 'a' && C <= 'z' ? static_cast<char>(C - 0x20) : C;
-}
-
-bool SameIgnoringAsciiCase(const std::string& A, const std::string& B) {
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               return UpperAscii(X) == UpperAscii(Y);
-           });
-}
-
 // One text for all the names that SameRecentName takes as equal.
 std::string RecentNameKey(std::string Name) {
     if constexpr (FileNamesIgnoreCase) {
-        std::transform(Name.begin(), Name.end(), Name.begin(), UpperAscii);
+        return AsciiUpper(Name);
+    } else {
+        return Name;
     }
-    return Name;
 }
 
 // The number of a key "FileName<n>" as written ("FileName" in any case, then

@@ -1,5 +1,7 @@
 #include "platform/IniText.h"
 
+#include "platform/AsciiCase.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -23,22 +25,6 @@ std::string_view Trim(std::string_view S) {
         S.remove_suffix(1);
     }
     return S;
-}
-
-char Upper(char C) {
-    return C >= 'a' && C <= 'z' ? static_cast<char>(C - 0x20) : C;
-}
-
-bool SameName(std::string_view A, std::string_view B) {
-    if (A.size() != B.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < A.size(); ++i) {
-        if (Upper(A[i]) != Upper(B[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // One line of the file: [Begin, End) is its text without the line ending,
@@ -130,7 +116,7 @@ TLookup Find(const std::string& Text, const std::string& Section, const std::str
             if (inSection) {
                 return false; // only the first section of the name counts
             }
-            if (SameName(parsed.Name, Section)) {
+            if (SameIgnoringAsciiCase(parsed.Name, Section)) {
                 inSection = true;
                 found.SectionFound = true;
                 found.SectionEnd = line.Next;
@@ -145,7 +131,7 @@ TLookup Find(const std::string& Text, const std::string& Section, const std::str
             found.SectionEnd = line.Next;
             found.SectionEndHasEol = line.Next > line.End;
         }
-        if (parsed.Kind == TLineKind::Key && SameName(parsed.Name, Ident)) {
+        if (parsed.Kind == TLineKind::Key && SameIgnoringAsciiCase(parsed.Name, Ident)) {
             found.KeyFound = true;
             found.KeyLine = line;
             found.KeyParsed = parsed;
@@ -173,14 +159,6 @@ bool HasLineBreak(const std::string& S) {
     return S.find_first_of("\r\n") != std::string::npos;
 }
 
-std::string UpperName(std::string_view Name) {
-    std::string upper(Name);
-    for (char& c : upper) {
-        c = Upper(c);
-    }
-    return upper;
-}
-
 // The text as a chain of lines, each with its line ending, and where each
 // section's keys are: many values are set in one pass, with the result that
 // IniWithValue gives for each in turn.
@@ -199,12 +177,12 @@ public:
 
     void Set(const TIniValue& V) {
         const std::string value = QuoteValue(V.Value);
-        const auto section = FSections.find(UpperName(V.Section));
+        const auto section = FSections.find(AsciiUpper(V.Section));
         if (section == FSections.end()) {
             AddSection(V, value);
             return;
         }
-        const auto key = section->second.Keys.find(UpperName(V.Ident));
+        const auto key = section->second.Keys.find(AsciiUpper(V.Ident));
         if (key != section->second.Keys.end()) {
             ReplaceValue(FLines[key->second].Text, key->second == FHead, value);
             return;
@@ -215,7 +193,7 @@ public:
             FLines[last].Text += eol;
         }
         last = InsertAfter(last, V.Ident + "=" + value + eol);
-        section->second.Keys.emplace(UpperName(V.Ident), last);
+        section->second.Keys.emplace(AsciiUpper(V.Ident), last);
     }
 
     [[nodiscard]] std::string Text() const {
@@ -288,7 +266,7 @@ private:
             const TParsedLine parsed = Parse(text, line);
             if (parsed.Kind == TLineKind::Section) {
                 const auto [it, added] =
-                    FSections.try_emplace(UpperName(parsed.Name), TSection{i, {}});
+                    FSections.try_emplace(AsciiUpper(parsed.Name), TSection{i, {}});
                 current = added ? &it->second : nullptr;
                 continue;
             }
@@ -299,7 +277,7 @@ private:
                 current->Last = i;
             }
             if (parsed.Kind == TLineKind::Key) {
-                current->Keys.emplace(UpperName(parsed.Name), i);
+                current->Keys.emplace(AsciiUpper(parsed.Name), i);
             }
         }
     }
@@ -334,16 +312,16 @@ private:
         }
         Append("[" + V.Section + "]" + eol);
         const std::size_t key = Append(V.Ident + "=" + Value + eol);
-        TSection& section = FSections[UpperName(V.Section)];
+        TSection& section = FSections[AsciiUpper(V.Section)];
         section.Last = key;
-        section.Keys.emplace(UpperName(V.Ident), key);
+        section.Keys.emplace(AsciiUpper(V.Ident), key);
     }
 };
 
 } // namespace
 
 bool SameIniName(const std::string& A, const std::string& B) {
-    return SameName(A, B);
+    return SameIgnoringAsciiCase(A, B);
 }
 
 bool ParseIniInteger(const std::string& Text, std::int32_t& Value) {
@@ -427,7 +405,7 @@ std::vector<std::pair<std::string, std::string>> IniSectionValues(const std::str
             if (inSection) {
                 return false;
             }
-            inSection = SameName(parsed.Name, Section);
+            inSection = SameIgnoringAsciiCase(parsed.Name, Section);
         } else if (inSection && parsed.Kind == TLineKind::Key) {
             values.emplace_back(std::string(parsed.Name), ValueOf(Contents, line, parsed));
         }

@@ -1,5 +1,6 @@
 // Finding values in a version block, and the buffer that GetFileVersionInfoA
 // fills: the block, then room for the values' narrow (UTF-8) copies.
+#include "platform/AsciiCase.h"
 #include "platform/LittleEndian.h"
 #include "platform/Utf16.h"
 #include "platform/Version.h"
@@ -10,10 +11,6 @@
 namespace vel {
 
 namespace {
-
-char16_t FoldAscii(char16_t C) {
-    return C >= u'A' && C <= u'Z' ? static_cast<char16_t>(C - u'A' + u'a') : C;
-}
 
 struct TNodeView {
     std::size_t Start = 0;
@@ -66,7 +63,7 @@ bool KeyMatches(const std::uint8_t* Block, const TNodeView& Node, const std::u16
     }
     for (std::size_t i = 0; i < Key.size(); ++i) {
         const auto unit = static_cast<char16_t>(Read16(Block + Node.KeyStart + 2 * i));
-        if (FoldAscii(unit) != FoldAscii(Key[i])) {
+        if (AsciiLower(unit) != AsciiLower(Key[i])) {
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/Controls.h"
 
 #include "platform/Docking.h"
+#include "platform/Forms.h"
 #include "platform/common/Record.h"
 
 #include <algorithm>
@@ -27,6 +28,32 @@ void AlignChildren(TWindowRecord& Parent) {
     }
     for (const TDockPlace& p : DockPlaces(parent.Control->ClientRect(), slots)) {
         parent.Children[p.Index]->SetBounds(p.Left, p.Top, p.Width, p.Height);
+    }
+}
+
+void TakeBounds(TWindowRecord& R, std::int32_t Left, std::int32_t Top, std::int32_t Width,
+                std::int32_t Height, TBoundsFrom From) {
+    TRecordBase& r = Shared(R);
+    const bool resized = Width != r.Width || Height != r.Height;
+    r.Left = Left;
+    r.Top = Top;
+    r.Width = Width;
+    r.Height = Height;
+    if (From == TBoundsFrom::Program) {
+        ApplyBounds(R);
+    }
+    if (resized) {
+        AlignChildren(R);
+    }
+    LookChanged(R);
+    TControl* control = r.Control;
+    if (!resized || !control->OnResize) {
+        return;
+    }
+    if (From == TBoundsFrom::Program) {
+        control->OnResize(control);
+    } else {
+        Dispatch([control] { control->OnResize(control); });
     }
 }
 
@@ -113,19 +140,7 @@ void TControl::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWi
     if (ALeft == r.Left && ATop == r.Top && AWidth == r.Width && AHeight == r.Height) {
         return;
     }
-    const bool resized = AWidth != r.Width || AHeight != r.Height;
-    r.Left = ALeft;
-    r.Top = ATop;
-    r.Width = AWidth;
-    r.Height = AHeight;
-    ApplyBounds(*Record());
-    if (resized) {
-        AlignChildren(*Record());
-    }
-    LookChanged(*Record());
-    if (resized && OnResize) {
-        OnResize(this);
-    }
+    TakeBounds(*Record(), ALeft, ATop, AWidth, AHeight, TBoundsFrom::Program);
 }
 
 TRect TControl::BoundsRect() const {

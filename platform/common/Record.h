@@ -76,6 +76,15 @@ struct TRecordBase {
 TWindowRecord* FormRecordOf(const TControl* Control);
 // Gives the docked children of a control the places the docking rule gives them.
 void AlignChildren(TWindowRecord& Parent);
+// Where a control's new bounds come from: the program, whose bounds its window
+// is then given, or its window, which the window system moved or sized.
+enum class TBoundsFrom { Program, Window };
+// A control takes new bounds (in its parent's client coordinates): its window
+// gets them when they come from the program, and when the size changed, its
+// docked children follow and its OnResize runs (for a window's change, as a
+// handler of the window system's event).
+void TakeBounds(TWindowRecord& R, std::int32_t Left, std::int32_t Top, std::int32_t Width,
+                std::int32_t Height, TBoundsFrom From);
 // Gives a child the font of its parent, as a font it follows and did not set.
 void InheritFont(TRecordBase& Child, const TRecordBase& Parent);
 // Takes a control out of its parent's children.

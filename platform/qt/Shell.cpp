@@ -1,23 +1,18 @@
 #include "platform/Shell.h"
 
+#include "platform/AsciiCase.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
-
-#include <algorithm>
-#include <cctype>
 
 namespace vel {
 
 namespace {
 
 bool StartsWithNoCase(const std::string& S, const std::string& Prefix) {
-    return S.size() >= Prefix.size() &&
-           std::equal(Prefix.begin(), Prefix.end(), S.begin(), [](char A, char B) {
-               return std::tolower(static_cast<unsigned char>(A)) ==
-                      std::tolower(static_cast<unsigned char>(B));
-           });
+    return StartsIgnoringAsciiCase(S, Prefix);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/WinApi.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/TestHooks.h"
 #include "platform/qt/ColorKey.h"
 #include "platform/qt/ServerLook.h"
@@ -11,7 +12,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cctype>
 #include <list>
 #include <map>
 #include <vector>
@@ -36,8 +36,7 @@ struct TModuleRecord {
 namespace {
 
 std::string Lower(std::string S) {
-    std::transform(S.begin(), S.end(), S.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(S.begin(), S.end(), S.begin(), [](char c) { return AsciiLower(c); });
     return S;
 }
 

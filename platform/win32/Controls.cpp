@@ -256,17 +256,7 @@ void WindowPosChanged(TWindowRecord& R) {
     if (now == R.Control->BoundsRect()) {
         return;
     }
-    const bool resized = now.Width() != R.Width || now.Height() != R.Height;
-    R.Left = now.Left;
-    R.Top = now.Top;
-    R.Width = now.Width();
-    R.Height = now.Height();
-    if (resized) {
-        AlignChildren(R);
-        if (R.Control->OnResize) {
-            Dispatch([&R] { R.Control->OnResize(R.Control); });
-        }
-    }
+    TakeBounds(R, now.Left, now.Top, now.Width(), now.Height(), TBoundsFrom::Window);
 }
 
 TPoint TControl::ClientToScreen(TPoint Point) const {

@@ -6,6 +6,7 @@
 // as on Linux.
 #include "platform/Version.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/LittleEndian.h"
 #include "platform/win32/Utf.h"
 
@@ -22,18 +23,7 @@ namespace {
 
 // Whether a path of keys names a text value: those under StringFileInfo.
 bool IsTextPath(const char* SubBlock) {
-    constexpr char prefix[] = "\\StringFileInfo\\";
-    for (std::size_t i = 0; i + 1 < sizeof prefix; ++i) {
-        const char c = SubBlock[i];
-        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        const char want = prefix[i] >= 'A' && prefix[i] <= 'Z'
-                              ? static_cast<char>(prefix[i] - 'A' + 'a')
-                              : prefix[i];
-        if (lower != want) {
-            return false;
-        }
-    }
-    return true;
+    return StartsIgnoringAsciiCase(SubBlock, "\\StringFileInfo\\");
 }
 
 // The file's version block as the system reads it, cut to the block's own length.

@@ -2,11 +2,11 @@
 // a handle of the interface is the real window or module handle. The test
 // hooks can make a module or one of its exports look missing.
 #include "platform/WinApi.h"
+#include "platform/AsciiCase.h"
 #include "platform/TestHooks.h"
 #include "platform/win32/Record.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 
@@ -15,8 +15,7 @@ namespace vel {
 namespace {
 
 std::string Lower(std::string S) {
-    std::transform(S.begin(), S.end(), S.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(S.begin(), S.end(), S.begin(), [](char c) { return AsciiLower(c); });
     return S;
 }
 

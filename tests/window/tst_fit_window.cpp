@@ -4,6 +4,7 @@
 // frame's mode, and the settings file keeps the new hole. A paused player
 // leaves the hole where it was and brings up the error box.
 #include "Printers.h"
+#include "harness/MenuKeys.h"
 #include "harness/Velframe.h"
 
 #include <QTemporaryDir>
@@ -20,8 +21,8 @@ Q_DECLARE_METATYPE(vel::xharness::Rect)
 
 namespace {
 
-// Items of the popup menu as the keyboard reaches them (separators skipped).
-constexpr int FitItem = 8;
+// The popup menu's item that fits the hole.
+constexpr const char* FitItem = "動画に合わせる";
 constexpr int PatternWidth = 480;
 constexpr int PatternHeight = 270;
 
@@ -179,8 +180,8 @@ class TestFitWindow : public QObject {
         if (!shown) {
             return false;
         }
-        for (int i = 0; i < FitItem; ++i) {
-            Server->Key("Down");
+        if (!WalkMenuTo(*Server, FitItem)) {
+            return false;
         }
         Server->Key("Return");
         return WaitFor([&] { return Program.ShownPopups().empty(); });

@@ -1,6 +1,7 @@
 // The layout on a real X server under a window manager: the frame and its hole
 // come up where the settings file puts them, and leaving (by the menu's exit
 // item or the close box) writes back exactly what was on screen.
+#include "harness/MenuKeys.h"
 #include "harness/Velframe.h"
 
 #include <QtTest>
@@ -656,17 +657,14 @@ private slots:
         std::string problem;
         QVERIFY2(WaitFor([&] { return (problem = asLoaded()).empty(); }), problem.c_str());
 
-        // The second recent item, by the keyboard: the items above it are
-        // ファイル, eight commands and the first recent item.
+        // The second recent item, by the keyboard.
         const Rect client = program.ClientArea().value_or(Rect{});
         Server->MovePointer(client.X + 2, client.Y + 2);
         QVERIFY2(WaitFor([&] { return Server->PixelAt(client.X + 2, client.Y + 2) == Black; }),
                  "frame not drawn");
         Server->Click(client.X + 2, client.Y + 2, RightButton);
         QVERIFY2(WaitFor([&] { return !program.ShownPopups().empty(); }), "no popup menu");
-        for (int i = 0; i < 11; ++i) {
-            Server->Key("Down");
-        }
+        QVERIFY(WalkMenuTo(*Server, "2."));
         Server->Key("Return");
 
         XWindow box = 0;

@@ -2,6 +2,7 @@
 // window manager (openbox): after each command the window manager's view of
 // the frame (state, frame extents, geometry) and the hole, which must still
 // show the root and pass clicks through.
+#include "harness/MenuKeys.h"
 #include "harness/Velframe.h"
 #include "platform/Version.h"
 
@@ -25,17 +26,15 @@ namespace {
 
 constexpr Rgb Black = 0x000000;
 
-// Items of the popup menu as the keyboard reaches them (separators skipped).
-enum MenuItem {
-    OrderTop = 2,
-    FullScreen = 3,
-    NormalScreen = 4,
-    BorderLess = 5,
-    Version = 6,
-    WebPage = 7,
-    FitVideo = 8,
-    Exit = 9,
-};
+// Items of the popup menu, by caption.
+constexpr const char* OrderTop = "常に前面表示";
+constexpr const char* FullScreen = "全画面フレーム";
+constexpr const char* NormalScreen = "通常フレーム";
+constexpr const char* BorderLess = "縁なしフレーム";
+constexpr const char* Version = "バージョン情報";
+constexpr const char* WebPage = "最新Web確認";
+constexpr const char* FitVideo = "動画に合わせる";
+constexpr const char* Exit = "終了(&X)";
 
 // Texts by their place in the about box's client area ("left,top").
 using PlacedTexts = std::map<std::string, std::string>;
@@ -178,7 +177,7 @@ class TestModesWindow : public QObject {
     }
 
     // Opens the menu on the frame, beside the hole, and chooses an item by keyboard.
-    bool Choose(MenuItem Item) {
+    bool Choose(const char* Item) {
         const Rect c = Client();
         // Right after a modal box closes the frame may still ignore input
         // until the program has seen it unblocked: click again if no menu
@@ -192,8 +191,9 @@ class TestModesWindow : public QObject {
         if (!shown) {
             return false;
         }
-        for (int i = 0; i < Item; ++i) {
-            Server->Key("Down");
+        if (!WalkMenuTo(*Server, Item)) {
+            qWarning("no menu item \"%s\"", Item);
+            return false;
         }
         Server->Key("Return");
         return WaitFor([&] { return Program->ShownPopups().empty(); });
@@ -497,14 +497,14 @@ private slots:
     // A frame that stays on top keeps every box it opens above it: the box is
     // seen whole, its OK button included, and Escape closes it.
     void boxesOpenAboveFrameOnTop_data() {
-        QTest::addColumn<int>("item");
+        QTest::addColumn<QByteArray>("item");
         QTest::addColumn<QString>("title");
-        QTest::newRow("about box") << int(Version) << QStringLiteral("バージョン情報");
+        QTest::newRow("about box") << QByteArray(Version) << QStringLiteral("バージョン情報");
         // Nothing moves beneath the frame: the fit ends with an error box.
-        QTest::newRow("error box") << int(FitVideo) << QStringLiteral("エラー");
+        QTest::newRow("error box") << QByteArray(FitVideo) << QStringLiteral("エラー");
     }
     void boxesOpenAboveFrameOnTop() {
-        QFETCH(int, item);
+        QFETCH(QByteArray, item);
         QFETCH(QString, title);
         // The frame covers the middle of the screen, where the boxes open, with
         // its black: the hole is small and far from there.
@@ -515,7 +515,7 @@ private slots:
         Start(options);
         QVERIFY(Choose(OrderTop));
         QVERIFY(WaitFor([&] { return State("_NET_WM_STATE_ABOVE"); }));
-        QVERIFY(Choose(static_cast<MenuItem>(item)));
+        QVERIFY(Choose(item.constData()));
         XWindow box = 0;
         QVERIFY(WaitFor([&] {
             box = Server->FindClient(FrameClass, title.toStdString(), Program->Pid());

@@ -3,6 +3,7 @@
 // off a strip onto the frame's black area while the menu is open, and once the
 // menu (or the box it opened) is gone the frame must be black around the hole
 // again and take a right click there, read back from the screen's pixels.
+#include "harness/MenuKeys.h"
 #include "harness/Velframe.h"
 
 #include <QtTest>
@@ -30,9 +31,9 @@ enum class Close { Escape, OrderTop, AboutBox };
         }                                                                                          \
     } while (false)
 
-// Items of the popup menu as the keyboard reaches them (separators skipped).
-constexpr int OrderTopItem = 2;
-constexpr int VersionItem = 6;
+// Items of the popup menu, by caption.
+constexpr const char* OrderTopItem = "常に前面表示";
+constexpr const char* VersionItem = "バージョン情報";
 
 } // namespace
 
@@ -97,10 +98,8 @@ class TestPointerLookWindow : public QObject {
     bool MenuShown() const { return !Program->ShownPopups().empty(); }
     bool OnTop() const { return Server->HasAtom(Frame, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }
 
-    void Choose(int Item) {
-        for (int i = 0; i < Item; ++i) {
-            Server->Key("Down");
-        }
+    void Choose(const char* Item) {
+        QVERIFY2(WalkMenuTo(*Server, Item), Item);
         Server->Key("Return");
     }
 

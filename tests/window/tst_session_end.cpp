@@ -4,6 +4,7 @@
 // box is open. Each saves the layout as the program's own exit does, and the
 // program ends with exit code 0; a kill saves nothing.
 #include "harness/Compositor.h"
+#include "harness/MenuKeys.h"
 #include "harness/Velframe.h"
 
 #include "Printers.h"
@@ -263,9 +264,7 @@ private slots:
         // command opens the about box.
         server.Click(shown->X + 12, shown->Y + shown->H - 12, RightButton);
         QVERIFY(WaitFor([&] { return !program.ShownPopups().empty(); }));
-        for (int i = 0; i < 6; ++i) {
-            server.Key("Down");
-        }
+        QVERIFY(WalkMenuTo(server, "バージョン情報"));
         server.Key("Return");
         QVERIFY(WaitFor([&] {
             const XWindow box = server.FindClient(FrameClass, "バージョン情報", program.Pid());

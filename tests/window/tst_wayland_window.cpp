@@ -6,6 +6,7 @@
 // turns the frame see-through and back, and the program ends with exit code 0
 // and its settings written.
 #include "harness/Compositor.h"
+#include "harness/MenuKeys.h"
 #include "harness/Velframe.h"
 
 #include <QtTest>
@@ -258,8 +259,12 @@ std::string UncommittedInputRegion(const std::string& Requests) {
     return "no commit follows " + Requests.substr(name, end - name);
 }
 
-// Items of the popup menu as the keyboard reaches them (separators skipped).
-enum MenuItem { OrderTop = 2, FullScreen = 3, NormalScreen = 4, BorderLess = 5, Exit = 9 };
+// Items of the popup menu, by caption.
+constexpr const char* OrderTop = "常に前面表示";
+constexpr const char* FullScreen = "全画面フレーム";
+constexpr const char* NormalScreen = "通常フレーム";
+constexpr const char* BorderLess = "縁なしフレーム";
+constexpr const char* Exit = "終了(&X)";
 
 // Opens the menu with a right-click at At and chooses an item by keyboard.
 // Empty when done, else the step that failed. Right after a mode change the
@@ -267,7 +272,7 @@ enum MenuItem { OrderTop = 2, FullScreen = 3, NormalScreen = 4, BorderLess = 5, 
 // moment later, weston leaves it inactive), and once in a CI run mutter
 // then showed no menu for the click, not seen again in some 60 runs here. A user
 // clicks again: so does this, up to three times.
-QString Choose(XServer& Server, Point At, MenuItem Item) {
+QString Choose(XServer& Server, Point At, const char* Item) {
     bool shown = false;
     for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
         const int before = LightPixels(Server);
@@ -278,8 +283,8 @@ QString Choose(XServer& Server, Point At, MenuItem Item) {
     if (!shown) {
         return QString("no menu after three right-clicks at %1,%2").arg(At.X).arg(At.Y);
     }
-    for (int i = 0; i < Item; ++i) {
-        Server.Key("Down");
+    if (!WalkMenuTo(Server, Item)) {
+        return QString("no menu item \"%1\"").arg(QString::fromUtf8(Item));
     }
     Server.Key("Return");
     // A point inside the menu, which opens beside the pointer, shows the frame again.

@@ -10,6 +10,7 @@
 // into a folder of the test (LOCPATH): without it Wine still takes code page
 // 932 from LC_ALL, but C's locale gives it ASCII for Linux file names, and
 // the names here are Japanese.
+#include "harness/MenuKeys.h"
 #include "harness/Velframe.h"
 
 #include <QtTest>
@@ -90,8 +91,8 @@ class TestWineCodePage : public QObject {
         return options;
     }
 
-    // Opens the frame's menu and chooses by keys.
-    bool Choose(Velframe& Program, const std::vector<const char*>& Keys) {
+    // Opens the frame's menu and chooses the item with this caption by keys.
+    bool Choose(Velframe& Program, const char* Item) {
         const Rect c = Program.ClientArea().value_or(Rect{});
         Server->MovePointer(c.X + 3, c.Y + 3);
         if (!WaitFor([&] { return Server->PixelAt(c.X + 3, c.Y + 3) == 0x000000; })) {
@@ -101,9 +102,10 @@ class TestWineCodePage : public QObject {
         if (!WaitFor([&] { return !Program.ShownPopups().empty(); })) {
             return false;
         }
-        for (const char* key : Keys) {
-            Server->Key(key);
+        if (!WalkMenuTo(*Server, Item)) {
+            return false;
         }
+        Server->Key("Return");
         return true;
     }
 
@@ -155,8 +157,7 @@ private slots:
         QVERIFY(WaitFor([&] { return Server->Geometry(frame) == outer; }));
 
         // The first recent item, below the exit item.
-        QVERIFY(Choose(program, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
-                                 "Down", "Down", "Return"}));
+        QVERIFY(Choose(program, "1."));
         QVERIFY2(WaitFor([&] { return Server->Geometry(frame) == loaded; }),
                  ("the first recent file was not loaded: the frame is at " +
                   ToString(Server->Geometry(frame).value_or(Rect{})))
@@ -184,7 +185,7 @@ private slots:
 
         // ファイル, its first item (save under a name); the dialog starts in
         // the program's folder with the name box focused.
-        QVERIFY(Choose(program, {"Down", "Right", "Return"}));
+        QVERIFY(Choose(program, "現在の状態に名前をつけて保存"));
         XWindow dialog = 0;
         QVERIFY2(WaitFor([&] {
                      for (const XWindow w : Server->Clients()) {
