@@ -3,7 +3,7 @@
 #include "platform/common/BackEnd.h"
 
 #include "platform/qt/ColorKey.h"
-#include "platform/qt/ServerLook.h"
+#include "platform/qt/x11/ServerLook.h"
 #include "platform/qt/Widgets.h"
 #include "platform/qt/wayland/Wayland.h"
 

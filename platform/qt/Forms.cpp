@@ -7,11 +7,11 @@
 #include "platform/TestHooks.h"
 #include "platform/WinApi.h"
 #include "platform/qt/ColorKey.h"
-#include "platform/qt/ServerLook.h"
+#include "platform/qt/x11/ServerLook.h"
 #include "platform/qt/Session.h"
 #include "platform/qt/SessionEnd.h"
 #include "platform/qt/Widgets.h"
-#include "platform/qt/X11.h"
+#include "platform/qt/x11/X11.h"
 #include "platform/qt/wayland/Wayland.h"
 
 #include <QApplication>

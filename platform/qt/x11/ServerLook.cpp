@@ -1,9 +1,9 @@
-#include "platform/qt/ServerLook.h"
+#include "platform/qt/x11/ServerLook.h"
 
 #include "platform/WinApi.h"
 
 #include "platform/qt/ColorKey.h"
-#include "platform/qt/X11.h"
+#include "platform/qt/x11/X11.h"
 #include "platform/qt/wayland/Wayland.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The window manager's frame around a form's window: title bar and borders.
 #include "platform/qt/SessionEnd.h"
 #include "platform/qt/Widgets.h"
-#include "platform/qt/X11.h"
+#include "platform/qt/x11/X11.h"
 #include "platform/qt/wayland/Wayland.h"
 
 #include <QAbstractNativeEventFilter>

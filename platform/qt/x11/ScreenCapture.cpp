@@ -5,7 +5,7 @@
 
 #include "platform/Forms.h"
 #include "platform/qt/Record.h"
-#include "platform/qt/X11.h"
+#include "platform/qt/x11/X11.h"
 
 #include <QWindow>
 
