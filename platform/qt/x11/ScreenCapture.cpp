@@ -1,13 +1,14 @@
 // The screen beneath a form on X11: the root window's pixels, subwindows
 // included, sampled by the X server's RENDER extension (a scaling transform
 // with the nearest-pixel filter) into a small pixmap that is then read whole.
-#include "platform/ScreenCapture.h"
-
-#include "platform/Forms.h"
-#include "platform/qt/Record.h"
 #include "platform/qt/x11/X11.h"
 
+#include "platform/ScreenCapture.h"
+#include "platform/qt/WindowSystem.h"
+
 #include <QWindow>
+
+#include <memory>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -69,17 +70,12 @@ void CopyPixels(XImage* Image, int W, int H, std::vector<std::uint32_t>& Pixels)
     }
 }
 
-} // namespace
-
-struct TScreenReaderRecord {
-    Display* Dpy = nullptr;
-    Window Root = 0;
-    int OriginX = 0; // the client area's top left on the root
-    int OriginY = 0;
-    XRenderPictFormat* Format = nullptr;
-    Picture RootPicture = 0;
-
-    ~TScreenReaderRecord() {
+class X11ScreenSampler : public ScreenSampler {
+public:
+    X11ScreenSampler() = default;
+    X11ScreenSampler(const X11ScreenSampler&) = delete;
+    X11ScreenSampler& operator=(const X11ScreenSampler&) = delete;
+    ~X11ScreenSampler() override {
         if (Dpy == nullptr) {
             return;
         }
@@ -88,17 +84,21 @@ struct TScreenReaderRecord {
         }
         XCloseDisplay(Dpy);
     }
-};
 
-namespace {
+    [[nodiscard]] bool ReadGrid(const TSampleGrid& Grid,
+                                std::vector<std::uint32_t>& Pixels) override;
+
+    Display* Dpy = nullptr;
+    Window Root = 0;
+    int OriginX = 0; // the client area's top left on the root
+    int OriginY = 0;
+    XRenderPictFormat* Format = nullptr;
+    Picture RootPicture = 0;
+};
 
 // The form's client area on the root window, and a RENDER picture of the
 // root that takes in what its subwindows show.
-bool Open(TScreenReaderRecord& R, const TForm& Form) {
-    QWidget* widget = Form.Record()->Widget;
-    if (XConnection() == nullptr || widget == nullptr) {
-        return false;
-    }
+bool Open(X11ScreenSampler& R, const QWidget* Form) {
     // A connection of its own, open only while the frame reads the screen.
     R.Dpy = XOpenDisplay(nullptr);
     if (R.Dpy == nullptr) {
@@ -106,7 +106,7 @@ bool Open(TScreenReaderRecord& R, const TForm& Form) {
     }
     R.Root = DefaultRootWindow(R.Dpy);
     const auto window = static_cast<Window>(
-        widget->windowHandle() != nullptr ? widget->windowHandle()->winId() : widget->winId());
+        Form->windowHandle() != nullptr ? Form->windowHandle()->winId() : Form->winId());
     Window child = 0;
     int events = 0;
     int errors = 0;
@@ -128,7 +128,7 @@ bool Open(TScreenReaderRecord& R, const TForm& Form) {
 }
 
 // Maps the centre of target pixel (i, j) to the centre of the root pixel it samples.
-XTransform SamplingTransform(const TScreenReaderRecord& R, const TSampleGrid& G) {
+XTransform SamplingTransform(const X11ScreenSampler& R, const TSampleGrid& G) {
     const double x0 = R.OriginX + G.First.X + 0.5 - G.StepX * 0.5;
     const double y0 = R.OriginY + G.First.Y + 0.5 - G.StepY * 0.5;
     return {{{Fixed(G.StepX), 0, Fixed(x0)}, {0, Fixed(G.StepY), Fixed(y0)}, {0, 0, Fixed(1)}}};
@@ -136,30 +136,26 @@ XTransform SamplingTransform(const TScreenReaderRecord& R, const TSampleGrid& G)
 
 } // namespace
 
-TScreenReader::TScreenReader(const TForm& Form) : d(std::make_unique<TScreenReaderRecord>()) {
-    if (!Open(*d, Form)) {
-        d = std::make_unique<TScreenReaderRecord>(); // closes what was opened
+std::unique_ptr<ScreenSampler> OpenX11Screen(const QWidget* Form) {
+    auto sampler = std::make_unique<X11ScreenSampler>();
+    if (!Open(*sampler, Form)) {
+        return nullptr; // closes what was opened
     }
+    return sampler;
 }
 
-TScreenReader::~TScreenReader() = default;
-
-bool TScreenReader::CanRead() const {
-    return d->Dpy != nullptr && d->RootPicture != 0;
-}
-
-bool TScreenReader::ReadGrid(const TSampleGrid& Grid, std::vector<std::uint32_t>& Pixels) {
+bool X11ScreenSampler::ReadGrid(const TSampleGrid& Grid, std::vector<std::uint32_t>& Pixels) {
     const int w = Grid.Columns;
     const int h = Grid.Rows;
-    Display* dpy = d->Dpy;
+    Display* dpy = Dpy;
     const TErrorTrap trap(dpy);
     const Pixmap pixmap =
-        XCreatePixmap(dpy, d->Root, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                      static_cast<unsigned>(d->Format->depth));
-    const Picture target = XRenderCreatePicture(dpy, pixmap, d->Format, 0, nullptr);
-    XTransform transform = SamplingTransform(*d, Grid);
-    XRenderSetPictureTransform(dpy, d->RootPicture, &transform);
-    XRenderComposite(dpy, PictOpSrc, d->RootPicture, 0, target, 0, 0, 0, 0, 0, 0,
+        XCreatePixmap(dpy, Root, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                      static_cast<unsigned>(Format->depth));
+    const Picture target = XRenderCreatePicture(dpy, pixmap, Format, 0, nullptr);
+    XTransform transform = SamplingTransform(*this, Grid);
+    XRenderSetPictureTransform(dpy, RootPicture, &transform);
+    XRenderComposite(dpy, PictOpSrc, RootPicture, 0, target, 0, 0, 0, 0, 0, 0,
                      static_cast<unsigned>(w), static_cast<unsigned>(h));
     XImage* image = XGetImage(dpy, pixmap, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
                               AllPlanes, ZPixmap);
