@@ -4,7 +4,11 @@
 # Wayland, POSIX-only or Windows type. The pure rules of layout/ know nothing
 # of the frame that uses them. Each back end keeps to its own: POSIX headers
 # only in platform/posix/ and platform/qt/, Windows headers only in
-# platform/win32/, Qt and X11 only in platform/qt/.
+# platform/win32/, Qt only in platform/qt/. Inside the Qt back end each
+# window system has a folder of its own (platform/qt/x11/, platform/qt/wayland/):
+# only those include a window system's headers, the back end's own files
+# include nothing of them (they reach them through platform/qt/WindowSystem.h),
+# and no window system's folder includes another's.
 #
 #   cmake -DSOURCE_DIR=<tree> [-DSTAMP=<file>] -P CheckSeam.cmake
 #
@@ -59,6 +63,8 @@ set(win32_forbidden ${qt_includes} ${window_system_includes} ${posix_includes}
                     "\"platform/(qt|posix)/")
 set(qt_globs platform/qt/*.cpp platform/qt/*.h)
 set(qt_forbidden ${windows_includes} "\"platform/win32/")
+# The Qt back end's own files, beside the folders of its window systems.
+set(qt_own_forbidden ${window_system_includes} "\"platform/qt/[A-Za-z0-9_]+/")
 
 set(crossings "")
 foreach(area program posix win32 qt)
@@ -76,6 +82,12 @@ foreach(area program posix win32 qt)
         if(file MATCHES "^layout/")
             list(APPEND forbidden "\"UnitFrame/" "\"UnitFrameAboutBox/" "\"app/")
         endif()
+        set(room "")
+        if(file MATCHES "^platform/qt/[^/]+$")
+            list(APPEND forbidden ${qt_own_forbidden})
+        elseif(file MATCHES "^platform/qt/([^/]+)/")
+            set(room "${CMAKE_MATCH_1}")
+        endif()
         foreach(line IN LISTS includes)
             if(area STREQUAL "program")
                 set(known FALSE)
@@ -91,13 +103,22 @@ foreach(area program posix win32 qt)
                     continue()
                 endif()
             endif()
+            set(crossed FALSE)
             foreach(pattern IN LISTS forbidden)
                 if(line MATCHES "include[ \t]*${pattern}")
-                    string(STRIP "${line}" line)
-                    string(APPEND crossings "\n  ${file}: ${line}")
+                    set(crossed TRUE)
                     break()
                 endif()
             endforeach()
+            # A window system's folder includes no other's.
+            if(NOT room STREQUAL "" AND line MATCHES "include[ \t]*\"platform/qt/([^/\"]+)/"
+               AND NOT CMAKE_MATCH_1 STREQUAL room)
+                set(crossed TRUE)
+            endif()
+            if(crossed)
+                string(STRIP "${line}" line)
+                string(APPEND crossings "\n  ${file}: ${line}")
+            endif()
         endforeach()
     endforeach()
 endforeach()
@@ -108,7 +129,8 @@ if(NOT crossings STREQUAL "")
         "system and the operating system only through platform/'s own headers, layout/ "
         "holds rules that know nothing of the frame, and each back end keeps its system's "
         "headers to itself (POSIX in platform/posix/ and platform/qt/, Windows in "
-        "platform/win32/, Qt and X11 in platform/qt/):${crossings}")
+        "platform/win32/, Qt in platform/qt/, a window system's in its folder of "
+        "platform/qt/, which no other file of platform/qt/ includes):${crossings}")
 endif()
 if(DEFINED STAMP)
     file(TOUCH "${STAMP}")

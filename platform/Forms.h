@@ -134,13 +134,4 @@ extern TApplication* const Application;
 // The text the error report shows for a message.
 [[nodiscard]] std::string ExceptionReportText(const std::string& Message);
 
-// Runs a handler, reporting through the application whatever it throws.
-template <class F> void Dispatch(F&& Handler) {
-    try {
-        Handler();
-    } catch (...) {
-        Application->HandleException();
-    }
-}
-
 } // namespace vel

@@ -4,7 +4,6 @@
 #include "platform/Folders.h"
 #include "platform/Forms.h"
 #include "platform/common/BackEnd.h"
-#include "platform/common/Record.h"
 
 namespace vel {
 

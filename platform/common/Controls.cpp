@@ -4,8 +4,7 @@
 #include "platform/Controls.h"
 
 #include "platform/Docking.h"
-#include "platform/Forms.h"
-#include "platform/common/Record.h"
+#include "platform/common/BackEnd.h"
 
 #include <algorithm>
 

@@ -3,7 +3,6 @@
 #include "platform/Forms.h"
 
 #include "platform/common/BackEnd.h"
-#include "platform/common/Record.h"
 
 namespace vel {
 

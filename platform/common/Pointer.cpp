@@ -1,7 +1,7 @@
 // Enter and leave notices of the controls, kept true to where the pointer is:
 // the pointer is on one control at a time (with the controls it lies on), and
 // going from one control to another leaves the first before entering the second.
-#include "platform/common/Record.h"
+#include "platform/common/BackEnd.h"
 
 #include <algorithm>
 

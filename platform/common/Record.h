@@ -1,6 +1,7 @@
 // Internal to the platform layer: what every back end keeps of a control, the
-// part of its record that the code both back ends share works on. Each back
-// end's TWindowRecord derives from it and adds its window system's own.
+// part of its record that the code both back ends share works on, and what
+// that code does with it. Each back end's TWindowRecord derives from it and
+// adds its window system's own (see BackEnd.h).
 #pragma once
 
 #include "platform/Controls.h"
@@ -64,14 +65,6 @@ struct TRecordBase {
     [[nodiscard]] bool IsForm() const { return Kind == TControlKind::Form; }
 };
 
-// The shared part of a control's record (defined by each back end, where the
-// whole record is known).
-[[nodiscard]] TRecordBase& Shared(TWindowRecord& R);
-[[nodiscard]] const TRecordBase& Shared(const TWindowRecord& R);
-[[nodiscard]] inline TRecordBase& Shared(const TControl& C) {
-    return Shared(*C.Record());
-}
-
 // The record of the form that holds a control, or null when it is on none.
 TWindowRecord* FormRecordOf(const TControl* Control);
 // Gives the docked children of a control the places the docking rule gives them.
@@ -97,42 +90,6 @@ void Unlink(TRecordBase& R);
 // children that follow its font take it.
 void FontChanged(TRecordBase& R);
 
-// ---- what the shared code asks of the back end ---------------------------------
-
-// Repaints the control.
-void RepaintControl(const TWindowRecord& R);
-// Puts the control's window into its parent's (R.Parent, already among whose
-// children it is), or out of sight when it has none.
-void ApplyParent(TWindowRecord& R);
-// The control has joined its parent (or left it) and taken its font and place.
-void ParentChanged(TWindowRecord& R);
-// Puts the control's window at the record's bounds.
-void ApplyBounds(TWindowRecord& R);
-// Shows or hides the control's window as the record says.
-void ApplyVisible(TWindowRecord& R);
-// Gives the control's window the record's cursor.
-void ApplyCursor(TWindowRecord& R);
-// The control's rectangles or captions changed: what the window system must
-// hear of that beyond the control's own window.
-void LookChanged(TWindowRecord& R);
-// The control's colour changed.
-void ColorChanged(TWindowRecord& R);
-// Gives a label's or button's window its caption as the window's text.
-void ApplyCaptionText(TWindowRecord& R);
-
-// The size a text takes in a font, wrapped at word boundaries within
-// WrapWidth when that is above 0.
-struct TTextExtent {
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
-};
-[[nodiscard]] TTextExtent MeasureText(const TFont& Font, const std::string& Text,
-                                      std::int32_t WrapWidth);
-
-// Shows a form modally and handles events until it has a modal result or is
-// hidden.
-void RunModal(TForm& Form);
-
 // ---- where the pointer is ------------------------------------------------------
 
 // A control and the controls it lies on, the outermost first.
@@ -147,8 +104,5 @@ void CollectPointerIn(TWindowRecord& R, std::vector<TWindowRecord*>& Out);
 void MoveOnto(TWindowRecord& Top, const std::vector<TWindowRecord*>& Chain);
 // The control and its children that hold the pointer leave, inner ones first.
 void LeaveAll(TWindowRecord& R);
-// Brings the enter and leave notices of every form's controls up to date with
-// where the pointer really is.
-void SyncPointerOfForms();
 
 } // namespace vel

@@ -1,7 +1,7 @@
 // What labels, buttons and images do the same on every back end.
 #include "platform/Controls.h"
 
-#include "platform/common/Record.h"
+#include "platform/common/BackEnd.h"
 
 #include <algorithm>
 

@@ -3,9 +3,8 @@
 #include "platform/common/BackEnd.h"
 
 #include "platform/qt/ColorKey.h"
-#include "platform/qt/ServerLook.h"
 #include "platform/qt/Widgets.h"
-#include "platform/qt/wayland/Wayland.h"
+#include "platform/qt/WindowSystem.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -82,7 +81,7 @@ void TWindowRecord::Repaint() const {
         form->LookDirty = true;
         PostShapeEvent(*form);
     } else {
-        SyncServerLook(*form, LookPass::All);
+        CurrentWindowSystem().SyncLook(*form, LookPass::All);
     }
 }
 
@@ -165,15 +164,47 @@ ControlWidget::ControlWidget(TWindowRecord* Record, QWidget* Parent) : QWidget(P
 
 namespace {
 
-// Whether the X server leaves the control's background out of the window:
-// then painting it would only cost time (a large hole at every drag step).
+// Whether the window's shape leaves the control's background out of the
+// window: then painting it would only cost time (a large hole at every drag step).
 bool BackgroundUnseen(const TWindowRecord& R) {
     const TWindowRecord* form = FormRecordOf(R.Control);
     if (form == nullptr || !form->ColorKeyed || !form->ShapeApplied ||
-        QGuiApplication::platformName() != QLatin1String("xcb")) {
+        !CurrentWindowSystem().ShapeCutsPixels()) {
         return false;
     }
     return (ToQColor(R.Color).rgb() & 0xFFFFFFU) == (ToQColor(form->ColorKey).rgb() & 0xFFFFFFU);
+}
+
+// Whether a colour-keyed form draws the colour fully transparent: where its
+// window has an alpha channel (PrepareForm gave it one), the key-coloured
+// pixels show what lies beneath.
+bool KeyDrawnTransparent(const TWindowRecord& Control, TColor Color) {
+    const TWindowRecord* form = FormRecordOf(Control.Control);
+    if (form == nullptr || form->Widget == nullptr || !form->ColorKeyed ||
+        (form->ExStyle & 0x80000) == 0 ||
+        !form->Widget->testAttribute(Qt::WA_TranslucentBackground)) {
+        return false;
+    }
+    return (ToQColor(Color).rgb() & 0xFFFFFFU) == (ToQColor(form->ColorKey).rgb() & 0xFFFFFFU);
+}
+
+// Fills Area in Color, or with transparent pixels where the colour is the
+// form's key drawn transparent.
+void FillKeyed(QPainter& Painter, const QRect& Area, const TWindowRecord& Control, TColor Color) {
+    if (!KeyDrawnTransparent(Control, Color)) {
+        Painter.fillRect(Area, ToQColor(Color));
+        return;
+    }
+    const QPainter::CompositionMode mode = Painter.compositionMode();
+    Painter.setCompositionMode(QPainter::CompositionMode_Source);
+    Painter.fillRect(Area, Qt::transparent);
+    Painter.setCompositionMode(mode);
+}
+
+// Whether the window system draws the form that holds this control.
+bool DrawnByServer(const TWindowRecord& Control) {
+    const TWindowRecord* form = FormRecordOf(Control.Control);
+    return form != nullptr && form->ServerDrawn;
 }
 
 } // namespace
@@ -323,7 +354,8 @@ void SyncPointer(TWindowRecord& Form) {
     // pointer whenever its input region or the popups change, and tells the
     // program nothing of where the pointer is elsewhere: there the notices
     // are the truth.
-    if (QApplication::activePopupWidget() != nullptr || OnWayland()) {
+    if (QApplication::activePopupWidget() != nullptr ||
+        !CurrentWindowSystem().KnowsPointerEverywhere()) {
         return;
     }
     MoveOnto(Form, ControlsAt(Form, QCursor::pos()));
@@ -357,10 +389,10 @@ void ParentChanged(TWindowRecord& R) {
     // A control joining a form that the X server draws is drawn by it too, if it can be.
     TWindowRecord* form = FormRecordOf(R.Control);
     if (form != nullptr && form->ServerDrawn) {
-        if (ServerCanDraw(*form)) {
-            StartServerDrawing(*form);
+        if (CurrentWindowSystem().CanDrawForm(*form)) {
+            CurrentWindowSystem().StartDrawingForm(*form);
         } else {
-            StopServerDrawing(*form);
+            CurrentWindowSystem().StopDrawingForm(*form);
         }
     }
 }
@@ -427,26 +459,28 @@ std::int32_t TControl::Left() const {
     if (!d->IsForm()) {
         return d->Left;
     }
-    return d->Widget->geometry().x() - (d->Placed ? FrameMargins(d->Widget).left() : 0);
+    return d->Widget->geometry().x() -
+           (d->Placed ? CurrentWindowSystem().FrameMargins(d->Widget).left() : 0);
 }
 std::int32_t TControl::Top() const {
     if (!d->IsForm()) {
         return d->Top;
     }
-    return d->Widget->geometry().y() - (d->Placed ? FrameMargins(d->Widget).top() : 0);
+    return d->Widget->geometry().y() -
+           (d->Placed ? CurrentWindowSystem().FrameMargins(d->Widget).top() : 0);
 }
 std::int32_t TControl::Width() const {
     if (!d->IsForm()) {
         return d->Width;
     }
-    const QMargins m = FrameMargins(d->Widget);
+    const QMargins m = CurrentWindowSystem().FrameMargins(d->Widget);
     return d->Widget->width() + m.left() + m.right();
 }
 std::int32_t TControl::Height() const {
     if (!d->IsForm()) {
         return d->Height;
     }
-    const QMargins m = FrameMargins(d->Widget);
+    const QMargins m = CurrentWindowSystem().FrameMargins(d->Widget);
     return d->Widget->height() + m.top() + m.bottom();
 }
 

@@ -7,12 +7,10 @@
 #include "platform/TestHooks.h"
 #include "platform/WinApi.h"
 #include "platform/qt/ColorKey.h"
-#include "platform/qt/ServerLook.h"
 #include "platform/qt/Session.h"
 #include "platform/qt/SessionEnd.h"
 #include "platform/qt/Widgets.h"
-#include "platform/qt/X11.h"
-#include "platform/qt/wayland/Wayland.h"
+#include "platform/qt/WindowSystem.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,34 +62,35 @@ void FormWidget::UpdateShape() {
     if (!testAttribute(Qt::WA_WState_Created)) {
         return; // applied when the window is created
     }
+    WindowSystem& system = CurrentWindowSystem();
     const bool server = R->ServerDrawn;
     R->LookDirty = false;
     if (R->ColorKeyed && (R->ExStyle & WS_EX_LAYERED) != 0) {
         if (!R->ShapeApplied) {
             // A compositor's shadow or dimming would show in the hole.
-            SetDrawnExactly(this, true);
+            system.SetDrawnExactly(this, true);
         }
         if (server) {
-            SyncServerLook(*R, LookPass::Appearing);
+            system.SyncLook(*R, LookPass::Appearing);
         }
-        ApplyWindowShapePlan(this, ColorKeyShapePlan(*R));
+        system.ApplyShape(this, ColorKeyShapePlan(*R));
         R->ShapeApplied = true;
         if (server) {
-            SyncServerLook(*R, LookPass::Disappearing);
+            system.SyncLook(*R, LookPass::Disappearing);
         }
     } else if (R->ShapeApplied) {
         // Paint what the shape kept out (key-coloured areas are left
         // unpainted while shaped) before the whole window shows again.
         R->ShapeApplied = false;
         if (server) {
-            SyncServerLook(*R, LookPass::All);
+            system.SyncLook(*R, LookPass::All);
         } else {
             repaint();
         }
-        ApplyWindowShape(this, nullptr);
-        SetDrawnExactly(this, false);
+        system.RemoveShape(this);
+        system.SetDrawnExactly(this, false);
     } else if (server) {
-        SyncServerLook(*R, LookPass::All);
+        system.SyncLook(*R, LookPass::All);
     }
 }
 
@@ -321,12 +320,11 @@ void ApplyFlags(TWindowRecord& R) {
     // new decorations and the size that goes with them.
     w->setUpdatesEnabled(false);
     w->windowHandle()->setFlags(flags);
-    KeepMaximisedSizeOnWayland(w, decorations);
+    CurrentWindowSystem().DecorationsChanged(w, decorations);
     w->setUpdatesEnabled(true);
     const bool nowAbove = (flags & Qt::WindowStaysOnTopHint) != 0;
     if (above != nowAbove && w->isVisible()) {
-        // The window manager owns the state of a mapped window: ask it.
-        SetNetWmState(w, nowAbove, "_NET_WM_STATE_ABOVE");
+        CurrentWindowSystem().KeepAbove(w, nowAbove);
     }
     R.InvalidateShape();
 }
@@ -336,7 +334,7 @@ void ApplyFlags(TWindowRecord& R) {
 TForm::TForm(TComponent* AOwner) : TControl(AOwner, Kind::Form) {
     d->Visible = false;
     d->Widget = new FormWidget(d.get());
-    PrepareWaylandForm(d->Widget);
+    CurrentWindowSystem().PrepareForm(d->Widget);
     d->Widget->setAttribute(Qt::WA_QuitOnClose, false);
     d->Widget->resize(0, 0);
 }
@@ -344,7 +342,7 @@ TForm::TForm(TComponent* AOwner) : TControl(AOwner, Kind::Form) {
 void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
                       std::int32_t AHeight) {
     QWidget* w = d->Widget;
-    const QMargins m = FrameMargins(w);
+    const QMargins m = CurrentWindowSystem().FrameMargins(w);
     const int dw = m.left() + m.right();
     const int dh = m.top() + m.bottom();
     if (ALeft != Left() || ATop != Top()) {
@@ -352,8 +350,8 @@ void TForm::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth
         // screen): the client area goes inside the frame that the window has.
         const QRect qtFrame = w->frameGeometry();
         const QRect qtClient = w->geometry();
-        w->move(ALeft + m.left() - (qtClient.left() - qtFrame.left()),
-                ATop + m.top() - (qtClient.top() - qtFrame.top()));
+        CurrentWindowSystem().Place(w, {ALeft + m.left() - (qtClient.left() - qtFrame.left()),
+                                        ATop + m.top() - (qtClient.top() - qtFrame.top())});
         d->Placed = true;
     }
     const QSize client(std::max(AWidth - dw, 0), std::max(AHeight - dh, 0));
@@ -435,7 +433,7 @@ void TForm::SetVisible(bool Value) {
         d->Visible = true;
         if (d->BorderStyle != TFormBorderStyle::bsNone) {
             // The show handler may size things by the outer size.
-            RequestFrameExtents(w);
+            CurrentWindowSystem().RequestFrameExtents(w);
         }
         if (OnShow) {
             OnShow(this);
@@ -446,11 +444,12 @@ void TForm::SetVisible(bool Value) {
         if (d->Position == TPosition::poScreenCenter && !w->testAttribute(Qt::WA_Moved)) {
             if (const QScreen* screen = w->screen()) {
                 const QRect area = screen->availableGeometry();
-                w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+                CurrentWindowSystem().Place(w, area.center() -
+                                                   QPoint(w->width() / 2, w->height() / 2));
             }
         }
-        if (!d->ServerDrawn && ServerCanDraw(*d)) {
-            StartServerDrawing(*d);
+        if (!d->ServerDrawn && CurrentWindowSystem().CanDrawForm(*d)) {
+            CurrentWindowSystem().StartDrawingForm(*d);
         }
         (void)w->winId(); // create the window so its shape is set before it is mapped
         static_cast<FormWidget*>(w)->UpdateShape();
@@ -653,7 +652,7 @@ void TApplication::Initialize() {
     if (QApplication::instance() != nullptr) {
         return;
     }
-    // The frame needs the X11 window system (under Wayland, through XWayland).
+    // Qt's platform: Wayland's or X11's, whichever the session offers.
     ChooseWindowSystem();
     static int argc = 1;
     static std::string exe = ExeName();
@@ -663,6 +662,8 @@ void TApplication::Initialize() {
         new QApplication(argc, argv); // lives until the process ends
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    // The window system is chosen now, once: Qt's platform is set.
+    (void)CurrentWindowSystem();
     WatchSessionEnd();
     WatchScreens();
 }

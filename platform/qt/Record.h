@@ -4,7 +4,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Forms.h"
-#include "platform/common/Record.h"
+#include "platform/common/BackEnd.h"
 
 #include <QPointer>
 #include <QRegion>
@@ -15,7 +15,7 @@ namespace vel {
 class ControlWidget;
 
 // What the X server has been told of a control's look, when the server draws
-// the control's form (see ServerLook.h).
+// the control's form (see x11/ServerLook.h).
 struct ServerLookState {
     std::uint32_t Window = 0; // the control's X window this was told to
     bool HasBackground = false;
@@ -55,12 +55,6 @@ struct TWindowRecord : TRecordBase {
     // Repaints the control.
     void Repaint() const;
 };
-
-// Applies a window shape (see-through where the region is empty), or removes it.
-void ApplyWindowShape(QWidget* Window, const QRegion* Region);
-struct ShapePlan;
-// Applies the window shape that a plan describes.
-void ApplyWindowShapePlan(QWidget* Window, const ShapePlan& Plan);
 
 // The Qt colour of a colour value, system colours resolved.
 QColor ToQColor(TColor Color);

@@ -1,10 +1,9 @@
 #include "platform/qt/SessionEnd.h"
 
 #include "platform/Forms.h"
-#include "platform/qt/wayland/Wayland.h"
+#include "platform/qt/WindowSystem.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -17,8 +16,6 @@
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
-
-#include <xcb/xcb.h>
 
 namespace vel {
 
@@ -61,28 +58,6 @@ void WatchSignals() {
     }
 }
 
-// The X connection has failed: Qt's X11 platform ends the process (exit(1))
-// the next time it looks at it. Asking the connection for its state sends
-// nothing to the server.
-bool XConnectionBroken() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 != nullptr ? x11->connection() : nullptr;
-    return c != nullptr && xcb_connection_has_error(c) != 0;
-}
-
-// Qt is about to end the process because its connection to the display
-// failed. Qt's Wayland platform keeps its connection to itself, and says why
-// just before it ends the process (from its event thread): "The Wayland
-// connection broke…" or "The Wayland connection experienced a fatal error…".
-// A compositor that has just died may still take a connection for a moment,
-// so its socket tells nothing.
-bool DisplayConnectionBroken(const QString& Message) {
-    if (OnWayland()) {
-        return Message.startsWith(QLatin1String("The Wayland connection "));
-    }
-    return XConnectionBroken();
-}
-
 // The display is gone and Qt is about to end the process (it says so first):
 // the forms' destroy handlers run now, from what the program holds, and the
 // process ends at once, its window-system objects left as they are.
@@ -112,7 +87,9 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
         return;
     }
     if (!Lost) {
-        if (!DisplayConnectionBroken(Message)) {
+        // Qt is about to end the process because its connection to the
+        // display failed.
+        if (!CurrentWindowSystem().ConnectionBroken(Message)) {
             return;
         }
         Lost = true;

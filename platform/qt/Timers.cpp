@@ -1,6 +1,6 @@
 #include "platform/Timers.h"
 
-#include "platform/Forms.h"
+#include "platform/common/BackEnd.h"
 
 #include <QTimer>
 

@@ -61,12 +61,9 @@ QWidget* NewLabelWidget(TWindowRecord* Record);
 QWidget* NewButtonWidget(TWindowRecord* Record);
 QWidget* NewImageWidget(TWindowRecord* Record);
 
-// The window manager's frame around a top-level window (zero with none): its
-// own word when it has given one, else what Qt has found.
-QMargins FrameMargins(const QWidget* Window);
-// Before a window is first shown, asks the window manager what frame it will
-// get, so that the form's outer size is right from the start.
-void RequestFrameExtents(QWidget* Window);
+// The frame around a top-level window as Qt has found it (its frame geometry
+// around its geometry).
+QMargins QtFrameMargins(const QWidget* Window);
 
 // Brings the enter and leave notices of a form's controls up to date with
 // where the pointer really is, leaves before enters. The window system does

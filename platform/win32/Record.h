@@ -7,7 +7,7 @@
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 #include "platform/Workspace.h"
-#include "platform/common/Record.h"
+#include "platform/common/BackEnd.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

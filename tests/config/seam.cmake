@@ -38,13 +38,24 @@ set(planted
     "layout/w.cpp|#include <sched.h>"
     "fit/x.cpp|#include <spawn.h>"
     "platform/y.cpp|#include <linux/limits.h>"
-    "platform/common/z.cpp|#include <malloc.h>")
+    "platform/common/z.cpp|#include <malloc.h>"
+    # The Qt back end's own files reach a window system only through its
+    # interface, and one window system's folder nothing of another's.
+    "platform/qt/qa.cpp|#include <xcb/xcb.h>"
+    "platform/qt/qb.h|#include <wayland-client.h>"
+    "platform/qt/qc.cpp|#include \"platform/qt/x11/X11.h\""
+    "platform/qt/wayland/qd.cpp|#include \"platform/qt/x11/X11.h\""
+    "platform/qt/x11/qe.cpp|#include \"platform/qt/wayland/Wayland.h\"")
 # Each back end's own headers, where they belong: never reported.
 set(allowed
     "platform/posix/s.cpp|#include <sys/stat.h>"
     "platform/win32/t.cpp|#include <windows.h>"
     "platform/qt/u.cpp|#include <QWidget>"
-    "platform/qt/u.cpp|#include <unistd.h>")
+    "platform/qt/u.cpp|#include <unistd.h>"
+    "platform/qt/x11/qf.cpp|#include <xcb/xcb.h>"
+    "platform/qt/x11/qf.cpp|#include \"platform/qt/x11/X11.h\""
+    "platform/qt/x11/qf.cpp|#include \"platform/qt/WindowSystem.h\""
+    "platform/qt/wayland/qg.cpp|#include <wayland-client.h>")
 file(REMOVE_RECURSE "${SCRATCH_DIR}")
 foreach(entry IN LISTS planted allowed)
     string(REPLACE "|" ";" parts "${entry}")

@@ -6,6 +6,7 @@
 #include "platform/IniFiles.h"
 #include "platform/Screens.h"
 #include "platform/TestHooks.h"
+#include "platform/common/BackEnd.h"
 #include "support/Printers.h"
 
 #include <QtTest>

@@ -1,7 +1,6 @@
 // The rules of running as a Wayland client: which window system a session
 // gets, where the input region lies on a surface with decorations, and what
 // the user is told about keeping the frame on top.
-#include "platform/WindowSystem.h"
 #include "platform/qt/Session.h"
 #include "platform/qt/wayland/Wayland.h"
 
@@ -66,27 +65,6 @@ private slots:
         QFETCH(QMargins, margins);
         QFETCH(QRegion, expected);
         QCOMPARE(SurfaceInputRegion(client, size, margins), expected);
-    }
-
-    void desktopFromName_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("swaySocket");
-        QTest::addColumn<TDesktop>("expected");
-        QTest::newRow("GNOME") << "GNOME" << false << TDesktop::Gnome;
-        QTest::newRow("Ubuntu's GNOME") << "ubuntu:GNOME" << false << TDesktop::Gnome;
-        QTest::newRow("GNOME Classic") << "GNOME-Classic:GNOME" << false << TDesktop::Gnome;
-        QTest::newRow("KDE Plasma") << "KDE" << false << TDesktop::Kde;
-        QTest::newRow("sway") << "sway" << false << TDesktop::Sway;
-        QTest::newRow("unset") << "" << false << TDesktop::Other;
-        QTest::newRow("a name that only contains GNOME") << "NOTGNOME" << false << TDesktop::Other;
-        QTest::newRow("unset, sway's socket given") << "" << true << TDesktop::Sway;
-        QTest::newRow("GNOME's name beside sway's socket") << "GNOME" << true << TDesktop::Gnome;
-    }
-    void desktopFromName() {
-        QFETCH(QString, name);
-        QFETCH(bool, swaySocket);
-        QFETCH(TDesktop, expected);
-        QCOMPARE(DesktopFromName(name.toStdString(), swaySocket), expected);
     }
 
     // Each desktop is told its own way; one the program does not know hears

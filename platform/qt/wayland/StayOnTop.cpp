@@ -1,29 +1,11 @@
-#include "platform/Dialogs.h"
-#include "platform/WindowSystem.h"
+// What a user of a Wayland desktop is told about keeping the frame on top.
 #include "platform/qt/wayland/Wayland.h"
+
+#include "platform/Dialogs.h"
 
 #include <QtGlobal>
 
-#include <sstream>
-
 namespace vel {
-
-TDesktop DesktopFromName(const std::string& XdgCurrentDesktop, bool SwaySocket) {
-    std::istringstream names(XdgCurrentDesktop);
-    std::string name;
-    while (std::getline(names, name, ':')) {
-        if (name == "GNOME" || name == "GNOME-Classic" || name == "GNOME-Flashback") {
-            return TDesktop::Gnome;
-        }
-        if (name == "KDE") {
-            return TDesktop::Kde;
-        }
-        if (name == "sway") {
-            return TDesktop::Sway;
-        }
-    }
-    return SwaySocket ? TDesktop::Sway : TDesktop::Other;
-}
 
 namespace {
 
@@ -68,9 +50,9 @@ std::string StayOnTopAdvice(TDesktop Desktop) {
     return text + "\n" + Closing;
 }
 
-void TellHowToStayOnTop() {
+void TellHowToStayOnTopOnWayland() {
     static bool told = false;
-    if (told || !OnWayland()) {
+    if (told) {
         return;
     }
     told = true;

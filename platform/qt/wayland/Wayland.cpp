@@ -1,21 +1,9 @@
 #include "platform/qt/wayland/Wayland.h"
 
-#include <QGuiApplication>
-#include <QPainter>
 #include <QWidget>
 #include <QWindow>
 
 namespace vel {
-
-bool OnWayland() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-void PrepareWaylandForm(QWidget* Form) {
-    if (OnWayland()) {
-        Form->setAttribute(Qt::WA_TranslucentBackground);
-    }
-}
 
 QRegion SurfaceInputRegion(const QRegion& Client, QSize ClientSize, QMargins Decorations) {
     const QRect client(QPoint(Decorations.left(), Decorations.top()), ClientSize);
@@ -58,10 +46,10 @@ void SetWaylandInputRegion(QWidget* Window, const QRegion* Region) {
     }
 }
 
-void KeepMaximisedSizeOnWayland(QWidget* Window, QMargins Before) {
+void KeepMaximisedSize(QWidget* Window, QMargins Before) {
     // Whatever state Qt reports now: the compositor's word on a maximised
     // state may still be on its way.
-    if (!OnWayland() || Window->windowHandle() == nullptr) {
+    if (Window->windowHandle() == nullptr) {
         return;
     }
     const QMargins after = Window->windowHandle()->frameMargins();
@@ -73,31 +61,6 @@ void KeepMaximisedSizeOnWayland(QWidget* Window, QMargins Before) {
     Window->resize(Window->width() + Before.left() + Before.right() - after.left() - after.right(),
                    Window->height() + Before.top() + Before.bottom() - after.top() -
                        after.bottom());
-}
-
-namespace {
-
-bool KeyDrawnTransparent(const TWindowRecord& Control, TColor Color) {
-    const TWindowRecord* form = FormRecordOf(Control.Control);
-    if (form == nullptr || form->Widget == nullptr || !form->ColorKeyed ||
-        (form->ExStyle & 0x80000) == 0 ||
-        !form->Widget->testAttribute(Qt::WA_TranslucentBackground)) {
-        return false;
-    }
-    return (ToQColor(Color).rgb() & 0xFFFFFFU) == (ToQColor(form->ColorKey).rgb() & 0xFFFFFFU);
-}
-
-} // namespace
-
-void FillKeyed(QPainter& Painter, const QRect& Area, const TWindowRecord& Control, TColor Color) {
-    if (!KeyDrawnTransparent(Control, Color)) {
-        Painter.fillRect(Area, ToQColor(Color));
-        return;
-    }
-    const QPainter::CompositionMode mode = Painter.compositionMode();
-    Painter.setCompositionMode(QPainter::CompositionMode_Source);
-    Painter.fillRect(Area, Qt::transparent);
-    Painter.setCompositionMode(mode);
 }
 
 } // namespace vel

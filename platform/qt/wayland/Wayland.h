@@ -1,26 +1,20 @@
-// Internal: a form's window on Qt's Wayland platform. There the compositor,
-// not the program, decides what shows through a window and where the pointer
-// goes: a colour-keyed form draws its key-coloured pixels fully transparent,
-// and its input region leaves them out.
+// Internal to the Wayland window system: a form's window on Qt's Wayland
+// platform. There the compositor, not the program, decides what shows
+// through a window and where the pointer goes: a colour-keyed form draws its
+// key-coloured pixels fully transparent, and its input region leaves them out.
 #pragma once
 
-#include "platform/qt/Record.h"
+#include "platform/Desktops.h"
 
 #include <QMargins>
 #include <QRegion>
 #include <QSize>
 
-class QPainter;
+#include <string>
+
 class QWidget;
 
 namespace vel {
-
-// The program runs as a client of a Wayland compositor.
-[[nodiscard]] bool OnWayland();
-
-// Before a form's window exists: on Wayland, a window whose transparent
-// pixels show what lies beneath.
-void PrepareWaylandForm(QWidget* Form);
 
 // The input region of a surface whose client area of ClientSize lies inside
 // decorations of the given margins: the client area's region (in client
@@ -37,10 +31,13 @@ void SetWaylandInputRegion(QWidget* Window, const QRegion* Region);
 // Before): the window keeps its size with decorations, which for a maximised
 // window is the size the compositor gave it, so its client area takes up the
 // difference.
-void KeepMaximisedSizeOnWayland(QWidget* Window, QMargins Before);
+void KeepMaximisedSize(QWidget* Window, QMargins Before);
 
-// Fills Area in Color; a colour-keyed form on Wayland gets fully transparent
-// pixels where the colour is its key.
-void FillKeyed(QPainter& Painter, const QRect& Area, const TWindowRecord& Control, TColor Color);
+// How a user of the desktop keeps a window above the others, as a window of
+// Wayland's cannot ask for it.
+[[nodiscard]] std::string StayOnTopAdvice(TDesktop Desktop);
+// The first time in a run: an information box tells the user how their
+// desktop keeps the frame on top.
+void TellHowToStayOnTopOnWayland();
 
 } // namespace vel

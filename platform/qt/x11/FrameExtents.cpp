@@ -1,8 +1,8 @@
 // The window manager's frame around a form's window: title bar and borders.
+#include "platform/qt/x11/X11.h"
+
 #include "platform/qt/SessionEnd.h"
 #include "platform/qt/Widgets.h"
-#include "platform/qt/X11.h"
-#include "platform/qt/wayland/Wayland.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -152,14 +152,7 @@ xcb_window_t RootOf(xcb_connection_t* C, xcb_window_t Window) {
 
 } // namespace
 
-QMargins FrameMargins(const QWidget* Window) {
-    if (OnWayland()) {
-        // The decorations Qt draws on Wayland come only with the window's first
-        // configuration, after the layout has set its bounds, and the window's
-        // place is never known: the form's bounds are those of its client area,
-        // so that a layout comes back from the file as it went in.
-        return {};
-    }
+QMargins X11FrameMargins(const QWidget* Window) {
     if ((Window->windowFlags() & Qt::FramelessWindowHint) != 0) {
         // None, whatever the window manager or Qt still say from before it lost its frame.
         return {};
@@ -180,12 +173,10 @@ QMargins FrameMargins(const QWidget* Window) {
             return *m;
         }
     }
-    const QRect f = Window->frameGeometry();
-    const QRect g = Window->geometry();
-    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+    return QtFrameMargins(Window);
 }
 
-void RequestFrameExtents(QWidget* Window) {
+void RequestX11FrameExtents(QWidget* Window) {
     xcb_connection_t* c = XConnection();
     if (c == nullptr || Window->isVisible()) {
         return;

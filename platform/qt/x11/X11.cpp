@@ -1,4 +1,4 @@
-#include "platform/qt/X11.h"
+#include "platform/qt/x11/X11.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

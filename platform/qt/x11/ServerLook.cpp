@@ -1,12 +1,10 @@
-#include "platform/qt/ServerLook.h"
+#include "platform/qt/x11/ServerLook.h"
 
 #include "platform/WinApi.h"
 
 #include "platform/qt/ColorKey.h"
-#include "platform/qt/X11.h"
-#include "platform/qt/wayland/Wayland.h"
+#include "platform/qt/x11/X11.h"
 
-#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -229,8 +227,7 @@ void ForgetCaptions(xcb_connection_t* C, TWindowRecord& R) {
 } // namespace
 
 bool ServerCanDraw(const TWindowRecord& Form) {
-    return Form.Widget != nullptr && XConnection() != nullptr && !OnWayland() &&
-           QGuiApplication::platformName() == QLatin1String("xcb") && PanelsOnly(Form);
+    return Form.Widget != nullptr && PanelsOnly(Form);
 }
 
 void StartServerDrawing(TWindowRecord& Form) {
@@ -258,11 +255,6 @@ void StopServerDrawing(TWindowRecord& Form) {
     Form.ServerDrawn = false;
     Form.Widget->setAttribute(Qt::WA_PaintOnScreen, false);
     Form.Widget->update();
-}
-
-bool DrawnByServer(const TWindowRecord& Control) {
-    const TWindowRecord* form = FormRecordOf(Control.Control);
-    return form != nullptr && form->ServerDrawn;
 }
 
 void SyncServerLook(TWindowRecord& Form, LookPass Pass) {
