@@ -3,6 +3,8 @@
 # run once more. A test that fails both times fails the script. A test that
 # passes only on its second run does not, but is named at the end as FLAKY
 # with the output of its first failure, so that no second run goes unseen.
+# When FLAKY_REPORT names a file, those reports are also added to it, for a
+# caller that runs several groups to print them all together at its end.
 # Usage: ctest-second-run.sh BUILD_DIR [ctest arguments...]
 set -uo pipefail
 build=$1
@@ -34,14 +36,16 @@ for name in "${failed[@]}"; do
 done
 
 for name in "${flaky[@]}"; do
-    echo
-    echo "FLAKY: $name failed its first run and passed its second. Its first failure:"
-    # The failed test's output follows its result line, up to the next test's start.
-    awk -v name="$name" '
-        /Test +#[0-9]+: / && index($0, ": " name " ") && /\*\*\*|Failed|Timeout|Exception/ { on = 1 }
-        on && /^ +Start +[0-9]+: / { on = 0 }
-        on { print "    " $0 }
-    ' "$first_log"
+    {
+        echo
+        echo "FLAKY: $name ($build) failed its first run and passed its second. Its first failure:"
+        # The failed test's output follows its result line, up to the next test's start.
+        awk -v name="$name" '
+            /Test +#[0-9]+: / && index($0, ": " name " ") && /\*\*\*|Failed|Timeout|Exception/ { on = 1 }
+            on && /^ +Start +[0-9]+: / { on = 0 }
+            on { print "    " $0 }
+        ' "$first_log"
+    } | tee -a "${FLAKY_REPORT:-/dev/null}"
 done
 if [[ ${#still_failing[@]} -gt 0 ]]; then
     echo "Failed on both runs: ${still_failing[*]}" >&2

@@ -8,6 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
 
+# Every group of tests runs through ctest-second-run.sh: a test that fails is
+# run once more, and one that passes only on its second run is named FLAKY
+# with its first failure's output, there and again at the very end.
+FLAKY_REPORT=$(mktemp)
+export FLAKY_REPORT
+trap 'if [[ -s "$FLAKY_REPORT" ]]; then echo; echo "Tests that passed only on their second run:"; cat "$FLAKY_REPORT"; fi; rm -f "$FLAKY_REPORT"' EXIT
+
 # Fuzzers: a clang build of their own, each run for a bounded time; a crash or
 # a sanitizer report fails the script and keeps the input that caused it.
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DVELFRAME_FUZZ=ON >/dev/null
@@ -31,7 +38,7 @@ cmake -S . -B build/win64-test -G Ninja --toolchain cmake/toolchains/mingw-x86_6
       -DCMAKE_BUILD_TYPE=Debug -DVELFRAME_WERROR=ON >/dev/null
 # velframe_windows_tests includes the Windows programs that the window tests run beside it.
 cmake --build build/win64-test --target velframe velframe_setup velframe_windows_tests
-(cd build/win64-test && ctest --output-on-failure --timeout 600 "$@")
+bash scripts/ctest-second-run.sh build/win64-test "$@"
 
 # The Linux build and every test, the window tests also against the Windows
 # program under Wine (window.wine.*), and its installer (window.wine.install).
@@ -43,10 +50,8 @@ cmake --build build/test
 # Lint: clang-format's style on every C++ file, clang-tidy's checks on the
 # program's own sources as this build compiles them; a finding fails the run.
 bash scripts/lint.sh build/test
-# The tests of the Windows program under Wine run last, and one that fails is
-# run once more: a Wine start on a busy machine now and then misses a
-# deadline (seen about once in five full runs, a different test each time).
-# A test that fails twice fails the run; one that passes only on its second
-# run is printed at the end as FLAKY, with the output of its first failure.
-(cd build/test && ctest --output-on-failure --timeout 600 -LE wine "$@")
+# The tests of the Windows program under Wine run last (a Wine start on a
+# busy machine now and then missed a deadline, about once in five full runs,
+# a different test each time). A test that fails twice fails the run.
+bash scripts/ctest-second-run.sh build/test -LE wine "$@"
 bash scripts/ctest-second-run.sh build/test -L wine "$@"

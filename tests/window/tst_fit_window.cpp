@@ -172,12 +172,9 @@ class TestFitWindow : public QObject {
 
     // Opens the menu on the frame beside the hole and chooses the fit by keyboard.
     bool ChooseFit(Velframe& Program, const Rect& Client) {
-        bool shown = false;
-        for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-            Server->Click(Client.X + 3, Client.Y + 3, RightButton);
-            shown = WaitFor([&] { return !Program.ShownPopups().empty(); }, 4s);
-        }
-        if (!shown) {
+        Server->Click(Client.X + 3, Client.Y + 3, RightButton);
+        if (!WaitFor([&] { return !Program.ShownPopups().empty(); })) {
+            qWarning("no menu for a right click on the frame at %d,%d", Client.X + 3, Client.Y + 3);
             return false;
         }
         if (!WalkMenuTo(*Server, FitItem)) {
@@ -342,6 +339,10 @@ private slots:
                 long before = -1;
                 long wakeups = -1;
                 for (int second = 0; second < 5 && (before < 0 || wakeups >= 5); ++second) {
+                    if (second > 0) {
+                        qInfo("%ld wakeups in second %d after the fit: measuring another", wakeups,
+                              second);
+                    }
                     before = Wakeups(program.Pid());
                     std::this_thread::sleep_for(1s);
                     wakeups = Wakeups(program.Pid()) - before;

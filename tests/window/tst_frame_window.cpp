@@ -279,17 +279,18 @@ private slots:
             ReadyToTakeInput(c.At, onStrip(c));
             Server->Click(c.At.X, c.At.Y, RightButton);
             std::vector<XWindow> popups;
-            // Now and then (about one full run in five, on the frame right
-            // after the look changed back) the first right click opens no
-            // menu; not found yet. A second click must open it.
-            if (!WaitFor([&] { return !(popups = Program->ShownPopups()).empty(); }, 5s)) {
+            // One click: the menu comes for the first. Once in about five full
+            // runs it did not (on the frame right after the look changed
+            // back), cause not found; what the server then held is said.
+            if (!WaitFor([&] { return !(popups = Program->ShownPopups()).empty(); })) {
                 const auto beneath = Catcher->TakePresses();
-                qWarning("%s: no menu after the first right click (%zu press%s reached the window "
-                         "beneath); clicking again",
-                         c.Name, beneath.size(), beneath.size() == 1 ? "" : "es");
-                Server->Click(c.At.X, c.At.Y, RightButton);
+                QFAIL(qPrintable(QStringLiteral("%1: no menu for the right click (%2 press(es) "
+                                                "reached the window beneath, the pointer %3)%4")
+                                     .arg(c.Name)
+                                     .arg(beneath.size())
+                                     .arg(Server->PointerGrabbed() ? "held" : "free")
+                                     .arg(QString::fromStdString(WindowsAt(c.At)))));
             }
-            QVERIFY2(WaitFor([&] { return !(popups = Program->ShownPopups()).empty(); }), c.Name);
             QCOMPARE(popups.size(), std::size_t{1});
             const std::optional<Rect> menu = Server->Geometry(popups[0]);
             QVERIFY2(

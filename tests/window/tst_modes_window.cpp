@@ -179,16 +179,11 @@ class TestModesWindow : public QObject {
     // Opens the menu on the frame, beside the hole, and chooses an item by keyboard.
     bool Choose(const char* Item) {
         const Rect c = Client();
-        // Right after a modal box closes the frame may still ignore input
-        // until the program has seen it unblocked: click again if no menu
-        // comes.
-        bool shown = false;
-        for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-            Server->Click(c.X + 3, c.Y + 3, RightButton);
-            shown =
-                WaitFor([&] { return !Program->ShownPopups().empty(); }, std::chrono::seconds(4));
-        }
-        if (!shown) {
+        // One click: the frame takes input at once, also right after a modal
+        // box has closed (inputRightAfterModalBox).
+        Server->Click(c.X + 3, c.Y + 3, RightButton);
+        if (!WaitFor([&] { return !Program->ShownPopups().empty(); })) {
+            qWarning("no menu for a right click on the frame at %d,%d", c.X + 3, c.Y + 3);
             return false;
         }
         if (!WalkMenuTo(*Server, Item)) {
@@ -406,6 +401,50 @@ private slots:
         QVERIFY(WaitFor([&] { return State("_NET_WM_STATE_ABOVE"); }));
     }
 
+    // The frame takes input the moment a modal box has gone from the screen,
+    // as a user who clicks at once expects: the first right click opens the
+    // menu, with no second try.
+    void inputRightAfterModalBox_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("closeBy");
+        QTest::newRow("about box, OK")
+            << int(Version) << QStringLiteral("バージョン情報") << QStringLiteral("OK");
+        QTest::newRow("about box, Escape")
+            << int(Version) << QStringLiteral("バージョン情報") << QStringLiteral("Escape");
+        // Nothing moves beneath the frame: the fit ends with an error box.
+        QTest::newRow("error box, Return")
+            << int(FitVideo) << QStringLiteral("エラー") << QStringLiteral("Return");
+    }
+    void inputRightAfterModalBox() {
+        QFETCH(int, item);
+        QFETCH(QString, title);
+        QFETCH(QString, closeBy);
+        QVERIFY(Choose(static_cast<MenuItem>(item)));
+        XWindow box = 0;
+        QVERIFY(WaitFor([&] {
+            box = Server->FindClient(FrameClass, title.toStdString(), Program->Pid());
+            return box != 0 && Server->IsMapped(box);
+        }));
+        if (closeBy == "OK") {
+            const Rect area = BoxClient(box);
+            Server->Click(area.X + 216 + 32, area.Y + 26 + 11);
+        } else {
+            // A key reaches the box once the box has the keyboard.
+            QVERIFY(WaitFor([&] { return Server->HasFocus(box); }));
+            Server->Key(closeBy.toLatin1().constData());
+        }
+        QVERIFY(WaitFor([&] { return !Server->IsMapped(box); }));
+        const Rect c = Client();
+        Server->Click(c.X + 3, c.Y + 3, RightButton);
+        QVERIFY2(WaitFor([&] { return !Program->ShownPopups().empty(); }),
+                 ("no menu for the first right click after the box closed; output:\n" +
+                  Program->Output())
+                     .c_str());
+        Server->Key("Escape");
+        QVERIFY(WaitFor([&] { return Program->ShownPopups().empty(); }));
+    }
+
     // Centred on its first show; after the user has moved it, it opens where
     // it was left.
     void aboutBoxKeepsItsPlace() {
@@ -425,14 +464,29 @@ private slots:
         const int dx = first.X + first.W / 2 - Server->Width() / 2;
         const int dy = first.Y + first.H / 2 - Server->Height() / 2;
         QVERIFY2(std::abs(dx) <= 30 && std::abs(dy) <= 30, ToString(first).c_str());
-        // Dragged by its title bar. The window manager may miss the start of a
-        // drag that comes right after the box appeared: drag on from wherever
-        // it is until it gets there.
+        // Dragged by its title bar, which the window manager moves: the
+        // program takes no part in it. On a loaded machine a drag now and
+        // then left the box where it was (seen in about half the runs of
+        // this test after the tests before it, on X11 and under Wine). On
+        // X11 openbox held the pointer from the press on its title bar on,
+        // moving was allowed (the box's _NET_WM_ALLOWED_ACTIONS), the
+        // program's own input log (QT_LOGGING_RULES=qt.qpa.input.events=true)
+        // showed no press from that drag, and the box did not move. Under
+        // Wine, whose caption hands the move to openbox (_NET_WM_MOVERESIZE),
+        // openbox still held the pointer after the release, its move begun
+        // after the button was up, and the next press ended it. Then the
+        // drag is made again from wherever the box is, with a note.
         const long titleHeight = TitleHeight(box);
         QVERIFY(titleHeight > 0);
         const Rect moved = first.Translated(-150, -100);
         for (int attempt = 0; attempt < 5 && BoxClient(box) != moved; ++attempt) {
             const Rect now = BoxClient(box);
+            if (attempt > 0) {
+                qWarning("the window manager did not move the box by drag %d: it is at %s, the "
+                         "pointer %s",
+                         attempt, ToString(now).c_str(),
+                         Server->PointerGrabbed() ? "still held" : "free");
+            }
             const Point grip{now.X + 40, now.Y - static_cast<int>(titleHeight) / 2};
             Server->Drag(grip, {grip.X + moved.X - now.X, grip.Y + moved.Y - now.Y});
             WaitFor([&] { return BoxClient(box) == moved; }, std::chrono::seconds(2));

@@ -114,32 +114,38 @@ class TestPointerLookWindow : public QObject {
         const Point black = BlackSpot();
         QVERIFY2(!Server->Geometry(box).value_or(Rect{}).Contains(black.X, black.Y),
                  "the box covers the black spot");
-        // The window manager gives the new box the keyboard. Under Wine it
-        // may not: a click on the box's title bar, which Wine draws inside
-        // the box's X window, gives it the keyboard then.
-        bool closed = false;
-        for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
-            if (UnderWine()) {
-                const Rect g = Server->Geometry(box).value_or(Rect{});
-                Server->Click(g.X + g.W / 2, g.Y + 5);
-            }
+        // The window manager gives the new box the keyboard, and Return
+        // closes it, on X11 at the first press. Under Wine, in about half the
+        // runs here, the box held the X focus and Wine turned Return into
+        // input for it (WINEDEBUG=+event,+key: its WM_TAKE_FOCUS moved the
+        // focus from the box's control to the box), yet the program's modal
+        // loop never handled the key and the box stayed. Cause not found:
+        // NOT shown to be Wine's. Until it is, under Wine a click on the
+        // box's title bar (Wine draws it inside the box's X window) and
+        // Return are tried again, each time with a warning.
+        QVERIFY2(WaitFor([&] { return Server->HasFocus(box); }),
+                 "the about box never had the keyboard");
+        Server->Key("Return");
+        bool closed = WaitFor([&] { return !Server->IsMapped(box); });
+        for (int attempt = 1; attempt < 5 && !closed && UnderWine(); ++attempt) {
+            qWarning("Return did not close the about box under Wine: click on its title bar and "
+                     "Return, try %d",
+                     attempt);
+            const Rect g = Server->Geometry(box).value_or(Rect{});
+            Server->Click(g.X + g.W / 2, g.Y + 5);
             Server->Key("Return");
             closed = WaitFor([&] { return !Server->IsMapped(box); }, std::chrono::seconds(4));
         }
         QVERIFY2(closed, "the about box did not close");
     }
 
-    // A right click on the black area opens the menu (the window manager may
-    // swallow a click that comes as it moves the focus: click again then),
-    // and none of them passes through to the window beneath.
+    // A right click on the black area opens the menu, and does not pass
+    // through to the window beneath.
     void RightClickOnBlackOpensMenu() {
         const Point black = BlackSpot();
         Catcher->TakePresses();
-        bool shown = false;
-        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-            Server->Click(black.X, black.Y, RightButton);
-            shown = WaitFor([&] { return MenuShown(); }, std::chrono::seconds(4));
-        }
+        Server->Click(black.X, black.Y, RightButton);
+        const bool shown = WaitFor([&] { return MenuShown(); });
         QVERIFY2(Catcher->TakePresses().empty(), "the right click passed through the frame");
         QVERIFY2(shown, "no menu on the black area");
         Server->Key("Escape");

@@ -89,8 +89,12 @@ private slots:
         };
         if (byHand) {
             // On a loaded machine openbox now and then let the drag pass
-            // without resizing, even after the keyboard map above: then the
-            // frame keeps its size and the drag is made again, with a note.
+            // without resizing, even after the keyboard map above (seen about
+            // one run in three here): openbox held the pointer from the press
+            // on, its Alt binding took the press (the program got none: no
+            // menu opened), and the frame kept its size at every step of the
+            // drag, so the program never had a size to answer. Then the drag
+            // is made again, with a note.
             const Point corner{before.X + before.W - 4, before.Y + before.H - 4};
             for (int attempt = 1; attempt <= 3; ++attempt) {
                 Server->MovePointer(corner.X, corner.Y);
@@ -102,7 +106,7 @@ private slots:
                 if (resized(std::chrono::seconds(2))) {
                     break;
                 }
-                qInfo("openbox did not resize the frame on drag %d", attempt);
+                qWarning("openbox did not resize the frame on drag %d: drag again", attempt);
                 if (!program.ShownPopups().empty()) {
                     Server->Key("Escape"); // the press reached the frame: its menu
                     QVERIFY(WaitFor([&] { return program.ShownPopups().empty(); }));

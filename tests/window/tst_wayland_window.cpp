@@ -269,19 +269,14 @@ constexpr const char* Exit = "終了(&X)";
 // Opens the menu with a right-click at At and chooses an item by keyboard.
 // Empty when done, else the step that failed. Right after a mode change the
 // frame may not yet be the active window (seen here: mutter makes it active a
-// moment later, weston leaves it inactive), and once in a CI run mutter
-// then showed no menu for the click, not seen again in some 60 runs here. A user
-// clicks again: so does this, up to three times.
+// moment later, weston leaves it inactive); the first click still opens the
+// menu. Once in a CI run mutter showed no menu for it, not seen again in some
+// 60 runs here, cause not found: that fails the test, with no second click.
 QString Choose(XServer& Server, Point At, const char* Item) {
-    bool shown = false;
-    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-        const int before = LightPixels(Server);
-        Server.Click(At.X, At.Y, RightButton);
-        shown =
-            WaitFor([&] { return LightPixels(Server) > before + 2000; }, std::chrono::seconds(4));
-    }
-    if (!shown) {
-        return QString("no menu after three right-clicks at %1,%2").arg(At.X).arg(At.Y);
+    const int before = LightPixels(Server);
+    Server.Click(At.X, At.Y, RightButton);
+    if (!WaitFor([&] { return LightPixels(Server) > before + 2000; })) {
+        return QString("no menu after a right-click at %1,%2").arg(At.X).arg(At.Y);
     }
     if (!WalkMenuTo(Server, Item)) {
         return QString("no menu item \"%1\"").arg(QString::fromUtf8(Item));
