@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -129,6 +130,30 @@ bool CoversScreen(const XServer& Server) {
     return static_cast<std::size_t>(shown) + 2000 >= screen.Pixels.size();
 }
 
+// Why the rows of Kind do not run here; empty when they do. Weston before 14
+// (Debian 12's 10) has taken to giving a newly mapped frame no pointer event
+// at all, in one start of two or more, and a build of the release before it
+// fails the same way there; the cause is not found yet. Its WAYLAND_DEBUG log
+// then shows no wl_pointer event from the first map on, and the repaint that
+// follows the frame's activation is never committed.
+QString Unavailable(CompositorKind Kind) {
+    if (!Installed(Kind)) {
+        return QString("%1 is not installed (scripts/install-deps.sh --test)").arg(NameOf(Kind));
+    }
+    if (Kind == CompositorKind::Weston && ReleaseOf(Kind) < Release{14, 0}) {
+        return "weston before 14 now and then gives a newly mapped frame no pointer event";
+    }
+    return {};
+}
+
+// sway before 1.9 hands the pointer to the floating window whose box holds
+// it, whatever that window's input region: in the hole the frame is told the
+// pointer left, and mpv is never told it came, so the click reaches no one.
+// The frame's region is the same exact one that the other compositors honour.
+bool MissesHoleClicks(CompositorKind Kind) {
+    return Kind == CompositorKind::Sway && ReleaseOf(Kind) < Release{1, 9};
+}
+
 // Qt draws the frame's decorations itself: the compositor draws none.
 bool QtDecorates(CompositorKind Kind) {
     return Kind == CompositorKind::Weston || Kind == CompositorKind::Mutter;
@@ -159,6 +184,11 @@ public:
     // A property's value as mpv's JSON gives it ("true", "3"); empty when mpv does not answer.
     std::string Get(const std::string& Property) const {
         return Ask(R"({"command":["get_property",")" + Property + R"("]})");
+    }
+    // A number's value ("3", or "3.000000" since mpv 0.38); NaN when mpv does not answer.
+    double Number(const std::string& Property) const {
+        const std::string text = Get(Property);
+        return text.empty() ? std::nan("") : std::strtod(text.c_str(), nullptr);
     }
     void Quit() const { (void)Ask(R"({"command":["quit"]})"); }
 
@@ -300,13 +330,14 @@ private slots:
         QTest::newRow("mutter") << CompositorKind::Mutter;
         QTest::newRow("kwin") << CompositorKind::KWin;
         QTest::newRow("sway") << CompositorKind::Sway;
+        QTest::newRow("labwc") << CompositorKind::Labwc;
+        QTest::newRow("weston") << CompositorKind::Weston;
     }
 
     void frameOnCompositor() {
         QFETCH(CompositorKind, kind);
-        if (!Installed(kind)) {
-            QSKIP(qPrintable(
-                QString("%1 is not installed (scripts/install-deps.sh --test)").arg(NameOf(kind))));
+        if (const QString why = Unavailable(kind); !why.isEmpty()) {
+            QSKIP(qPrintable(why));
         }
         XServer server;
         NestedCompositor compositor(server, kind);
@@ -377,7 +408,7 @@ private slots:
         // a strip brings the adjusting look, whose input region leaves the
         // frame's background to what lies beneath).
         // The pointer glides there from the black, as a user's does.
-        QCOMPARE(player.Get("contrast"), std::string("0"));
+        QCOMPARE(player.Number("contrast"), 0.0);
         const Point strip{hole.X - 3, hole.Y + hole.H / 4};
         for (const Point p :
              {Point{hole.X - 1, hole.Y + hole.H / 2}, Point{hole.X + hole.W, hole.Y + hole.H / 2},
@@ -395,22 +426,22 @@ private slots:
             }));
         }
         GlideAndClick(server, {hole.X, hole.Y});
-        // sway 1.7 hands the pointer to the floating window whose box holds it,
-        // whatever that window's input region: in the hole the frame is told the
-        // pointer left, and mpv is never told it came, so the click reaches no
-        // one. The frame's region is the same exact one that the other
-        // compositors honour.
-        QEXPECT_FAIL("sway", "sway 1.7 gives a point in a floating window's box to no other window",
-                     Continue);
+        const bool missesHole = MissesHoleClicks(kind);
+        if (missesHole) {
+            QEXPECT_FAIL("sway",
+                         "sway before 1.9 gives a point in a floating window's box to no "
+                         "other window",
+                         Continue);
+        }
         QVERIFY(WaitFor([&] { return player.Get("pause") == "true"; },
-                        kind == CompositorKind::Sway ? 3s : DefaultDeadline));
-        if (kind == CompositorKind::Sway) {
+                        missesHole ? 3s : DefaultDeadline));
+        if (missesHole) {
             // Beside the frame's box mpv takes the click, and it is the first
             // one it counts: none of the frame's clicks, nor the hole's, reached it.
             GlideAndClick(server, {client.X / 2, client.Y + client.H / 2});
             QVERIFY(WaitFor([&] { return player.Get("pause") == "true"; }));
         }
-        QCOMPARE(player.Get("contrast"), std::string("1"));
+        QCOMPARE(player.Number("contrast"), 1.0);
 
         // mpv, now active, may lie over the frame: with it gone, the close box
         // of the decorations Qt draws (at the title bar's right end) closes the
@@ -442,26 +473,20 @@ private slots:
     // background to what lies beneath) comes and goes each time; then one
     // right-click on the black opens the menu. The surface's last new input
     // region is committed, as the compositor takes it only with a commit.
-    //
-    // Not on weston for now, here nor in the two tests beside this one: the
-    // nested weston 10 has taken to giving a newly mapped frame no pointer
-    // event at all, in one start of two or more, and a build of the earlier
-    // release fails the same way there; the cause is not found yet. Its
-    // WAYLAND_DEBUG log then shows no wl_pointer event from the first map on,
-    // and the repaint that follows the frame's activation is never committed.
-    // The rows come back once it is explained.
+    // Not on weston before 14: see Unavailable.
     void blackKeepsClicksAfterHole_data() {
         QTest::addColumn<CompositorKind>("kind");
         QTest::newRow("mutter") << CompositorKind::Mutter;
         QTest::newRow("kwin") << CompositorKind::KWin;
         QTest::newRow("sway") << CompositorKind::Sway;
+        QTest::newRow("labwc") << CompositorKind::Labwc;
+        QTest::newRow("weston") << CompositorKind::Weston;
     }
 
     void blackKeepsClicksAfterHole() {
         QFETCH(CompositorKind, kind);
-        if (!Installed(kind)) {
-            QSKIP(qPrintable(
-                QString("%1 is not installed (scripts/install-deps.sh --test)").arg(NameOf(kind))));
+        if (const QString why = Unavailable(kind); !why.isEmpty()) {
+            QSKIP(qPrintable(why));
         }
         XServer server;
         NestedCompositor compositor(server, kind);
@@ -499,11 +524,16 @@ private slots:
         Glide(server, strip);
         QVERIFY2(WaitFor(adjusting), "no adjusting look");
         GlideAndClick(server, {hole.X + 12, hole.Y + hole.H / 2});
-        // See frameOnCompositor: sway 1.7 gives the click to no one.
-        QEXPECT_FAIL("sway", "sway 1.7 gives a point in a floating window's box to no other window",
-                     Continue);
+        // See MissesHoleClicks: older sway gives the click to no one.
+        const bool missesHole = MissesHoleClicks(kind);
+        if (missesHole) {
+            QEXPECT_FAIL("sway",
+                         "sway before 1.9 gives a point in a floating window's box to no "
+                         "other window",
+                         Continue);
+        }
         QVERIFY(WaitFor([&] { return player.Get("pause") == "true"; },
-                        kind == CompositorKind::Sway ? 3s : DefaultDeadline));
+                        missesHole ? 3s : DefaultDeadline));
         // mpv, now active, may lie over the frame: the desktop takes its place
         // beneath it.
         player.Quit();
@@ -541,13 +571,14 @@ private slots:
         QTest::addColumn<CompositorKind>("kind");
         QTest::newRow("mutter") << CompositorKind::Mutter;
         QTest::newRow("kwin") << CompositorKind::KWin;
+        QTest::newRow("labwc") << CompositorKind::Labwc;
+        QTest::newRow("weston") << CompositorKind::Weston;
     }
 
     void modes() {
         QFETCH(CompositorKind, kind);
-        if (!Installed(kind)) {
-            QSKIP(qPrintable(
-                QString("%1 is not installed (scripts/install-deps.sh --test)").arg(NameOf(kind))));
+        if (const QString why = Unavailable(kind); !why.isEmpty()) {
+            QSKIP(qPrintable(why));
         }
         XServer server;
         NestedCompositor compositor(server, kind);
