@@ -17,7 +17,8 @@ if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
                weston mutter kwin-wayland sway dbus-x11 # the Wayland tests run them nested in Xvfb
                mpv ffmpeg # the fit and Wayland tests play generated patterns
                mingw-w64 wine wine64 wine32:i386 nsis # the Windows build, its tests and installer
-               locales) # a Wine test compiles the ja_JP locale from its sources
+               locales # a Wine test compiles the ja_JP locale from its sources
+               mmdebstrap) # the Debian 13 stage builds its root from Debian's archive
 fi
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(valgrind) # instruction counts of a drag step

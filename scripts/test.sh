@@ -3,7 +3,8 @@
 # installer and its tests without Qt, run under Wine, then builds VelFrame with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test: unit
 # tests on Qt's offscreen platform, window tests against the real program in a
-# private Xvfb, and the same window tests against the Windows program under Wine.
+# private Xvfb, and the same window tests against the Windows program under Wine;
+# and last, the build and its tests again on Debian 13 (scripts/test-debian13.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
@@ -55,3 +56,7 @@ bash scripts/lint.sh build/test
 # a different test each time). A test that fails twice fails the run.
 bash scripts/ctest-second-run.sh build/test -LE wine "$@"
 bash scripts/ctest-second-run.sh build/test -L wine "$@"
+
+# The same build and tests on Debian 13 (Qt 6.8, its X11 and Wayland
+# desktops), in a Debian 13 root kept outside the clone between runs.
+bash scripts/test-debian13.sh "$@"

@@ -4,8 +4,10 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -50,16 +52,33 @@ std::filesystem::path MadeFolder(const std::string& Prefix) {
     return pattern;
 }
 
-// The process may hold the capability numbered Cap: it is in its bounding set.
-bool MayHoldCapability(int Cap) {
+// The capabilities this process may hold: its bounding set.
+std::uint64_t BoundingSet() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("CapBnd:", 0) == 0) {
-            return ((std::stoull(line.substr(7), nullptr, 16) >> Cap) & 1U) != 0;
+            return std::stoull(line.substr(7), nullptr, 16);
         }
     }
-    return true;
+    return ~std::uint64_t{0};
+}
+
+// The permitted capabilities that the file Program carries (its
+// security.capability attribute: a magic word, then the permitted and
+// inheritable sets' low words, then their high words; little endian).
+std::uint64_t FileCapabilities(const std::filesystem::path& Program) {
+    unsigned char data[24] = {};
+    const ssize_t size = getxattr(Program.c_str(), "security.capability", data, sizeof data);
+    const auto word = [&](int At) {
+        return std::uint32_t{data[At]} | std::uint32_t{data[At + 1]} << 8 |
+               std::uint32_t{data[At + 2]} << 16 | std::uint32_t{data[At + 3]} << 24;
+    };
+    if (size < 12) {
+        return 0;
+    }
+    const std::uint64_t high = size >= 20 ? word(12) : 0;
+    return high << 32 | word(4);
 }
 
 // Six hexadecimal digits of a colour, as the compositors' settings write it.
@@ -79,8 +98,24 @@ const char* ProgramOf(CompositorKind Kind) {
         return "kwin_wayland";
     case CompositorKind::Sway:
         return "sway";
+    case CompositorKind::Labwc:
+        return "labwc";
     }
     return "";
+}
+
+// The program's full path, found in PATH; empty when it is not there.
+std::filesystem::path PathOf(const char* Program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / Program;
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -95,21 +130,45 @@ const char* NameOf(CompositorKind Kind) {
         return "kwin";
     case CompositorKind::Sway:
         return "sway";
+    case CompositorKind::Labwc:
+        return "labwc";
     }
     return "";
 }
 
 bool Installed(CompositorKind Kind) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() &&
-            access((std::filesystem::path(folder) / ProgramOf(Kind)).c_str(), X_OK) == 0) {
-            return true;
+    return !PathOf(ProgramOf(Kind)).empty();
+}
+
+Release ReleaseOf(CompositorKind Kind) {
+    const std::filesystem::path program = PathOf(ProgramOf(Kind));
+    if (program.empty()) {
+        return {};
+    }
+    // "sway version 1.10.1", "weston 14.0.1", "mutter 48.4", "kwin 6.3.6",
+    // "labwc 0.8.4 (...)": the first number with a dot.
+    const std::string command = "'" + program.string() + "' --version 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return {};
+    }
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        text += buffer;
+    }
+    pclose(pipe);
+    for (std::size_t at = text.find_first_of("0123456789"); at != std::string::npos;
+         at = text.find_first_of("0123456789", at + 1)) {
+        Release release;
+        int length = 0;
+        if ((at == 0 || text[at - 1] == ' ') &&
+            std::sscanf(text.c_str() + at, "%d.%d%n", &release.Major, &release.Minor, &length) ==
+                2) {
+            return release;
         }
     }
-    return false;
+    return {};
 }
 
 NestedCompositor::NestedCompositor(XServer& Server, CompositorKind Kind, int Scale)
@@ -130,6 +189,9 @@ NestedCompositor::NestedCompositor(XServer& Server, CompositorKind Kind, int Sca
         break;
     case CompositorKind::Sway:
         StartSway(Server);
+        break;
+    case CompositorKind::Labwc:
+        StartLabwc(Server);
         break;
     }
 }
@@ -240,15 +302,16 @@ void NestedCompositor::StartKWin(XServer& Server) {
                                   std::to_string(Server.Width()),
                                   "--height",
                                   std::to_string(Server.Height())};
-    // kwin_wayland carries the file capability CAP_SYS_RESOURCE (24); where
-    // the process may not hold it (a container's bounding set), the kernel
-    // refuses to run the file at all. Run through the dynamic loader it starts
-    // without it; KWin then takes its own Qt platform only when told to, its
-    // program's name being the loader's.
+    // kwin_wayland carries a file capability (Debian 12's CAP_SYS_RESOURCE,
+    // Debian 13's CAP_SYS_NICE); where the process may not hold it (a
+    // container's bounding set), the kernel refuses to run the file at all.
+    // Run through the dynamic loader it starts without it; KWin then takes its
+    // own Qt platform only when told to, its program's name being the loader's.
     constexpr const char* Loader = "/lib64/ld-linux-x86-64.so.2";
-    if (!MayHoldCapability(24) && access(Loader, X_OK) == 0) {
+    const std::filesystem::path program = PathOf("kwin_wayland");
+    if ((FileCapabilities(program) & ~BoundingSet()) != 0 && access(Loader, X_OK) == 0) {
         argv.insert(argv.begin(), Loader);
-        argv[1] = "/usr/bin/kwin_wayland";
+        argv[1] = program.string();
         env = WithVariable(env, "KWIN_FORCE_OWN_QPA", "1");
     }
     FCompositor = std::make_unique<Process>(argv, env, (FFolder / "output.log").string());
@@ -284,8 +347,32 @@ void NestedCompositor::StartSway(XServer& Server) {
         argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     }
     FCompositor = std::make_unique<Process>(argv, env, (FFolder / "output.log").string());
+    WaitForOwnSocket(FOwnFolder);
+}
+
+void NestedCompositor::StartLabwc(XServer& Server) {
+    // Settings of its own, which keep the user's settings and autostart out.
+    std::filesystem::create_directories(FFolder / "config" / "labwc");
+    std::ofstream(FFolder / "config" / "labwc" / "rc.xml")
+        << "<?xml version=\"1.0\"?>\n<labwc_config>\n"
+           "  <core><gap>0</gap></core>\n"
+           "</labwc_config>\n";
+    std::ofstream(FFolder / "config" / "labwc" / "autostart") << "";
+    Environment env = CompositorEnvironment(Server.DisplayName(), FFolder);
+    env = WithVariable(env, "WLR_BACKENDS", "x11");
+    env = WithVariable(env, "WLR_RENDERER", "pixman");
+    env = WithVariable(env, "WLR_X11_OUTPUTS", "1");
+    env = WithVariable(env, "XDG_CONFIG_HOME", (FFolder / "config").string());
+    FCompositor = std::make_unique<Process>(
+        std::vector<std::string>{"labwc", "--config-dir", (FFolder / "config" / "labwc").string()},
+        env, (FFolder / "output.log").string());
+    WaitForOwnSocket(FFolder);
+}
+
+// A compositor that names its socket itself (wayland-N) in Folder.
+void NestedCompositor::WaitForOwnSocket(const std::filesystem::path& Folder) {
     WaitFor([&] {
-        for (const auto& entry : std::filesystem::directory_iterator(FOwnFolder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
             const std::string name = entry.path().filename().string();
             if (name.rfind("wayland-", 0) == 0 && IsSocket(entry.path())) {
                 FSocket = entry.path();

@@ -13,6 +13,7 @@
 #include "harness/Process.h"
 #include "harness/XServer.h"
 
+#include <compare>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,13 +29,23 @@ enum class CompositorKind {
     Weston, // weston's X11 back end, its desktop shell, the pixman renderer
     Mutter, // mutter --nested --wayland on a private session bus, without Xwayland
     KWin,   // kwin_wayland on X11, its QPainter compositor, on a private session bus
-    Sway    // sway on wlroots' X11 back end and pixman renderer, as an unprivileged
+    Sway,   // sway on wlroots' X11 back end and pixman renderer, as an unprivileged
             // user when the test runs as root (sway refuses root)
+    Labwc   // labwc on wlroots' X11 back end and pixman renderer
 };
 
 [[nodiscard]] const char* NameOf(CompositorKind Kind);
 // The compositor's program is on PATH.
 [[nodiscard]] bool Installed(CompositorKind Kind);
+
+// A program's release, as its --version prints it: 1.10 is {1, 10}.
+struct Release {
+    int Major = 0;
+    int Minor = 0;
+    friend auto operator<=>(const Release&, const Release&) = default;
+};
+// The release of the installed compositor; {0, 0} when it prints none.
+[[nodiscard]] Release ReleaseOf(CompositorKind Kind);
 
 class NestedCompositor {
 public:
@@ -67,6 +78,8 @@ private:
     void StartMutter(XServer& Server);
     void StartKWin(XServer& Server);
     void StartSway(XServer& Server);
+    void StartLabwc(XServer& Server);
+    void WaitForOwnSocket(const std::filesystem::path& Folder);
     bool StartBus(XServer& Server);
     bool WaitForSocket(Process& Compositor, const std::filesystem::path& Socket);
     std::filesystem::path FFolder;
