@@ -405,22 +405,22 @@ private slots:
     // as a user who clicks at once expects: the first right click opens the
     // menu, with no second try.
     void inputRightAfterModalBox_data() {
-        QTest::addColumn<int>("item");
+        QTest::addColumn<QByteArray>("item");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("closeBy");
         QTest::newRow("about box, OK")
-            << int(Version) << QStringLiteral("バージョン情報") << QStringLiteral("OK");
+            << QByteArray(Version) << QStringLiteral("バージョン情報") << QStringLiteral("OK");
         QTest::newRow("about box, Escape")
-            << int(Version) << QStringLiteral("バージョン情報") << QStringLiteral("Escape");
+            << QByteArray(Version) << QStringLiteral("バージョン情報") << QStringLiteral("Escape");
         // Nothing moves beneath the frame: the fit ends with an error box.
         QTest::newRow("error box, Return")
-            << int(FitVideo) << QStringLiteral("エラー") << QStringLiteral("Return");
+            << QByteArray(FitVideo) << QStringLiteral("エラー") << QStringLiteral("Return");
     }
     void inputRightAfterModalBox() {
-        QFETCH(int, item);
+        QFETCH(QByteArray, item);
         QFETCH(QString, title);
         QFETCH(QString, closeBy);
-        QVERIFY(Choose(static_cast<MenuItem>(item)));
+        QVERIFY(Choose(item.constData()));
         XWindow box = 0;
         QVERIFY(WaitFor([&] {
             box = Server->FindClient(FrameClass, title.toStdString(), Program->Pid());
