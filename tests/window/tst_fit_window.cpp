@@ -4,6 +4,7 @@
 // frame's mode, and the settings file keeps the new hole. A paused player
 // leaves the hole where it was and brings up the error box.
 #include "Printers.h"
+#include "harness/Files.h"
 #include "harness/MenuKeys.h"
 #include "harness/Velframe.h"
 
@@ -25,28 +26,6 @@ namespace {
 constexpr const char* FitItem = "動画に合わせる";
 constexpr int PatternWidth = 480;
 constexpr int PatternHeight = 270;
-
-std::string ReadFile(const std::filesystem::path& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The value of a key in a section of INI text, or -1.
-int IniValue(const std::string& Text, const std::string& Section, const std::string& Key) {
-    std::istringstream in(Text);
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.front() == '[') {
-            inside = line == "[" + Section + "]";
-        } else if (inside && line.rfind(Key + "=", 0) == 0) {
-            return std::stoi(line.substr(Key.size() + 1));
-        }
-    }
-    return -1;
-}
 
 // The layout: the frame's outer bounds, its modes, and the hole.
 std::string Settings(const Rect& Outer, const Rect& Hole, int WindowState, int BorderStyle,
@@ -362,9 +341,10 @@ private slots:
                   "; output:\n" + program.Output())
                      .c_str());
         const std::string saved = ReadFile(program.SettingsPath());
-        const Rect hole{IniValue(saved, "PanelHole", "Left"), IniValue(saved, "PanelHole", "Top"),
-                        IniValue(saved, "PanelHole", "Width"),
-                        IniValue(saved, "PanelHole", "Height")};
+        const auto value = [&](const char* Key) {
+            return IniValue(saved, "PanelHole", Key).value_or(-1);
+        };
+        const Rect hole{value("Left"), value("Top"), value("Width"), value("Height")};
         QCOMPARE(ToString(hole), ToString(Rect{now.Bounds.X - 5, now.Bounds.Y - 20,
                                                now.Bounds.W + 10, now.Bounds.H + 25}));
     }

@@ -1,6 +1,7 @@
 // The layout on a real X server under a window manager: the frame and its hole
 // come up where the settings file puts them, and leaving (by the menu's exit
 // item or the close box) writes back exactly what was on screen.
+#include "harness/Files.h"
 #include "harness/MenuKeys.h"
 #include "harness/Velframe.h"
 
@@ -22,13 +23,6 @@ namespace {
 
 constexpr Rgb Black = 0x000000;
 
-std::string ReadFile(const std::filesystem::path& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The settings file: another program's section first, the list last.
 std::string Settings(const Rect& Outer, const Rect& Hole, int BorderStyle = 2, int FormStyle = 0,
                      const std::string& Cfg = "FileName1=/layouts/wide.vhl\nCount=1\n") {
@@ -40,22 +34,6 @@ std::string Settings(const Rect& Outer, const Rect& Hole, int BorderStyle = 2, i
            "\n[PanelHole]\nTop=" + std::to_string(Hole.Y) + "\nLeft=" + std::to_string(Hole.X) +
            "\nHeight=" + std::to_string(Hole.H) + "\nWidth=" + std::to_string(Hole.W) +
            "\n[Cfg]\n" + Cfg;
-}
-
-// The value of Key in Section of an INI text, when it is there.
-std::optional<int> IniValue(const std::string& Text, const std::string& Section,
-                            const std::string& Key) {
-    std::istringstream lines(Text);
-    std::string line;
-    bool inSection = false;
-    while (std::getline(lines, line)) {
-        if (line.starts_with("[")) {
-            inSection = line == "[" + Section + "]";
-        } else if (inSection && line.starts_with(Key + "=")) {
-            return std::stoi(line.substr(Key.size() + 1));
-        }
-    }
-    return std::nullopt;
 }
 
 // A settings file with only the keys given, section by section.

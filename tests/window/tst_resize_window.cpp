@@ -1,6 +1,7 @@
 // Resizing the frame by hand under a window manager (openbox): however far it
 // is shrunk, its client area keeps the smallest size a loaded layout may
 // have, and leaving saves that size.
+#include "harness/Files.h"
 #include "harness/Velframe.h"
 
 #include <QtTest>
@@ -16,24 +17,6 @@ namespace {
 // The smallest client area: the smallest hole with a black band around it as
 // thick as the hole's top strip.
 constexpr int MinClient = 6 + 2 * 15;
-
-// The value of Key in Section of the INI file at Path, when it is there.
-std::optional<int> IniValue(const std::filesystem::path& Path, const std::string& Section,
-                            const std::string& Key) {
-    std::ifstream in(Path, std::ios::binary);
-    bool inSection = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.starts_with("[")) {
-            inSection = line == "[" + Section + "]";
-        } else if (inSection && line.starts_with(Key + "=")) {
-            return std::stoi(line.substr(Key.size() + 1));
-        }
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -128,9 +111,9 @@ private slots:
         Server->SendDeleteWindow(frame);
         QVERIFY2(program.WaitExit() == std::optional<int>(0), program.Output().c_str());
         // The saved size is the whole window's: the client area and the frame around it.
-        QCOMPARE(IniValue(program.SettingsPath(), "Position", "Width"),
+        QCOMPARE(IniValue(ReadFile(program.SettingsPath()), "Position", "Width"),
                  std::optional<int>(MinClient + static_cast<int>(extents[0] + extents[1])));
-        QCOMPARE(IniValue(program.SettingsPath(), "Position", "Height"),
+        QCOMPARE(IniValue(ReadFile(program.SettingsPath()), "Position", "Height"),
                  std::optional<int>(MinClient + static_cast<int>(extents[2] + extents[3])));
     }
 };

@@ -8,6 +8,7 @@
 // output's pixel.
 #include "Printers.h"
 #include "harness/Compositor.h"
+#include "harness/Files.h"
 #include "harness/Velframe.h"
 
 #include <QtTest>
@@ -26,13 +27,6 @@ using namespace vel::xharness;
 namespace {
 
 constexpr Rgb Black = 0x000000;
-
-std::string ReadFile(const std::filesystem::path& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string Settings(const Rect& Outer, const Rect& Hole) {
     const auto section = [](const char* Name, const Rect& R) {

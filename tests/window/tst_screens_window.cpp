@@ -1,6 +1,7 @@
 // The screens change while the frame is up, with no window manager to move
 // it: a frame that no screen shows any more comes onto the primary screen,
 // one still partly on a screen stays where it is.
+#include "harness/Files.h"
 #include "harness/Velframe.h"
 
 #include <QtTest>
@@ -9,28 +10,6 @@
 #include <memory>
 
 using namespace vel::xharness;
-
-namespace {
-
-// The value of Key in Section of the INI file at Path, when it is there.
-std::optional<int> IniValue(const std::filesystem::path& Path, const std::string& Section,
-                            const std::string& Key) {
-    std::ifstream in(Path, std::ios::binary);
-    bool inSection = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.starts_with("[")) {
-            inSection = line == "[" + Section + "]";
-        } else if (inSection && line.starts_with(Key + "=")) {
-            return std::stoi(line.substr(Key.size() + 1));
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 class TestScreensWindow : public QObject {
     Q_OBJECT
@@ -83,9 +62,9 @@ private slots:
         // leaving comes after the change in its queue.
         server.SendDeleteWindow(frame);
         QCOMPARE(program.WaitExit(), std::optional<int>(0));
-        QCOMPARE(IniValue(program.SettingsPath(), "Position", "Left"),
+        QCOMPARE(IniValue(ReadFile(program.SettingsPath()), "Position", "Left"),
                  std::optional<int>(expected.x()));
-        QCOMPARE(IniValue(program.SettingsPath(), "Position", "Top"),
+        QCOMPARE(IniValue(ReadFile(program.SettingsPath()), "Position", "Top"),
                  std::optional<int>(expected.y()));
     }
 };

@@ -4,6 +4,7 @@
 // box is open. Each saves the layout as the program's own exit does, and the
 // program ends with exit code 0; a kill saves nothing.
 #include "harness/Compositor.h"
+#include "harness/Files.h"
 #include "harness/MenuKeys.h"
 #include "harness/Velframe.h"
 
@@ -24,32 +25,6 @@ using namespace vel::xharness;
 namespace {
 
 constexpr Rgb Black = 0x000000;
-
-std::string ReadFile(const std::filesystem::path& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The value of Key in Section of an INI text, when it is there.
-std::optional<int> IniValue(const std::string& Text, const std::string& Section,
-                            const std::string& Key) {
-    std::istringstream lines(Text);
-    std::string line;
-    bool inSection = false;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.starts_with("[")) {
-            inSection = line == "[" + Section + "]";
-        } else if (inSection && line.starts_with(Key + "=")) {
-            return std::stoi(line.substr(Key.size() + 1));
-        }
-    }
-    return std::nullopt;
-}
 
 std::optional<Rect> SavedPlace(const std::string& Text) {
     const auto left = IniValue(Text, "Position", "Left");
