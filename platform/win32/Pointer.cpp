@@ -48,7 +48,12 @@ void SyncPointer(TWindowRecord& Form) {
     const std::vector<TWindowRecord*> chain = ControlsAt(Form, p);
     MoveOnto(Form, chain);
     // The window system tells the innermost control when the pointer leaves it.
-    if (!chain.empty()) {
+    // Not while a modal box has the form disabled: Wine then posts the leave
+    // notice again at once, the point still over the control, and each notice
+    // that tracked again posted the next, without end; posted messages come
+    // before input, so the box never got its keys. The box's end looks at
+    // the pointer again.
+    if (!chain.empty() && IsWindowEnabled(Form.Wnd)) {
         TrackLeave(*chain.back());
     }
 }

@@ -115,27 +115,14 @@ class TestPointerLookWindow : public QObject {
         QVERIFY2(!Server->Geometry(box).value_or(Rect{}).Contains(black.X, black.Y),
                  "the box covers the black spot");
         // The window manager gives the new box the keyboard, and Return
-        // closes it, on X11 at the first press. Under Wine, in about half the
-        // runs here, the box held the X focus and Wine turned Return into
-        // input for it (WINEDEBUG=+event,+key: its WM_TAKE_FOCUS moved the
-        // focus from the box's control to the box), yet the program's modal
-        // loop never handled the key and the box stayed. Cause not found:
-        // NOT shown to be Wine's. Until it is, under Wine a click on the
-        // box's title bar (Wine draws it inside the box's X window) and
-        // Return are tried again, each time with a warning.
+        // closes it at the first press. The pointer rests on the frame, which
+        // the box disables: under Wine a leave notice that tracked the pointer
+        // again there posted the next one without end, and the box, whose
+        // keys come after posted messages, never saw Return.
         QVERIFY2(WaitFor([&] { return Server->HasFocus(box); }),
                  "the about box never had the keyboard");
         Server->Key("Return");
-        bool closed = WaitFor([&] { return !Server->IsMapped(box); });
-        for (int attempt = 1; attempt < 5 && !closed && UnderWine(); ++attempt) {
-            qWarning("Return did not close the about box under Wine: click on its title bar and "
-                     "Return, try %d",
-                     attempt);
-            const Rect g = Server->Geometry(box).value_or(Rect{});
-            Server->Click(g.X + g.W / 2, g.Y + 5);
-            Server->Key("Return");
-            closed = WaitFor([&] { return !Server->IsMapped(box); }, std::chrono::seconds(4));
-        }
+        const bool closed = WaitFor([&] { return !Server->IsMapped(box); });
         QVERIFY2(closed, "the about box did not close");
     }
 
