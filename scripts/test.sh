@@ -50,7 +50,7 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELFRAME_SANITIZE=O
 cmake --build build/test
 # Lint: clang-format's style on every C++ file, clang-tidy's checks on the
 # program's own sources as this build compiles them; a finding fails the run.
-bash scripts/lint.sh build/test
+bash scripts/lint.sh build/test build/win64-test
 # The tests of the Windows program under Wine run last (a Wine start on a
 # busy machine now and then missed a deadline, about once in five full runs,
 # a different test each time). A test that fails twice fails the run.
