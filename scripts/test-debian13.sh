@@ -16,10 +16,11 @@
 # clash; a bind of /dev leaves out the tmpfs on /dev/shm, and what is left there
 # is a folder only root may write in: sway, run as nobody, then gets no shared
 # memory from shm_open, neither for its keymap nor for its output's buffers, and
-# paints nothing), and this clone at its own path; the build is in build/debian13, compiled
-# through ccache with its cache inside the root (/var/cache/ccache there), so
-# that a later run, from any clone, compiles only what changed. Every mount is
-# undone on the way out, also after a failure or an interrupt.
+# paints nothing), and this clone at its own path; the build is in
+# build/debian13, compiled through ccache with its cache inside the root
+# (/var/cache/ccache there), so that a later run, from any clone, compiles only
+# what changed. Every mount is undone on the way out, also after a failure or
+# an interrupt.
 #
 # VELFRAME_SKIP_DEBIAN13=1 skips the whole stage, except in CI. Arguments are
 # passed to ctest.

@@ -147,8 +147,8 @@ QString Unavailable(CompositorKind Kind) {
 // its coordinates. The region sent is add(0,0,606,108), add(0,108,91,210),
 // add(469,108,137,210), add(0,318,606,165): its gap is exactly 91,108
 // 378x210, and the pixel diagonally inside the corner does reach the player.
-// The same region gives the corner to the player on mutter 43, KWin 6.3,
-// labwc 0.8 and weston 14.
+// A region worked out the same way gives the corner to the player on mutter
+// 43, KWin 6.3, sway 1.10, labwc 0.8 and weston 14.
 bool KeepsHoleCorner(CompositorKind Kind) {
     return Kind == CompositorKind::Mutter && ReleaseOf(Kind) >= Release{48, 0};
 }
