@@ -11,12 +11,16 @@
 # short is never taken for a finished root.
 #
 # The build and the tests run in that root with chroot, /proc, /sys, /dev,
-# /dev/pts and /tmp bound into it (the X servers of the tests and of the host
-# share /tmp's lock files and sockets, so their display numbers never clash),
-# and this clone at its own path; the build is in build/debian13, compiled
-# through ccache with its cache inside the root (/var/cache/ccache there), so
-# that a later run, from any clone, compiles only what changed. Every mount is
-# undone on the way out, also after a failure or an interrupt.
+# /dev/pts, /dev/shm and /tmp bound into it (the X servers of the tests and of
+# the host share /tmp's lock files and sockets, so their display numbers never
+# clash; a bind of /dev leaves out the tmpfs on /dev/shm, and what is left there
+# is a folder only root may write in: sway, run as nobody, then gets no shared
+# memory from shm_open, neither for its keymap nor for its output's buffers, and
+# paints nothing), and this clone at its own path; the build is in
+# build/debian13, compiled through ccache with its cache inside the root
+# (/var/cache/ccache there), so that a later run, from any clone, compiles only
+# what changed. Every mount is undone on the way out, also after a failure or
+# an interrupt.
 #
 # VELFRAME_SKIP_DEBIAN13=1 skips the whole stage, except in CI. Arguments are
 # passed to ctest.
@@ -98,7 +102,7 @@ bind() {
     mount --bind "$1" "$root$1"
     mounted+=("$root$1")
 }
-for folder in /proc /sys /dev /dev/pts /tmp; do
+for folder in /proc /sys /dev /dev/pts /dev/shm /tmp; do
     bind "$folder"
 done
 # This clone, at its own path, unless /tmp holds it already.

@@ -136,18 +136,19 @@ QString Unavailable(CompositorKind Kind) {
     if (!Installed(Kind)) {
         return QString("%1 is not installed (scripts/install-deps.sh --test)").arg(NameOf(Kind));
     }
-    // Nested sway 1.10 (Debian 13) started as here shows no picture of mpv
-    // at all; not explained yet.
-    if (Kind == CompositorKind::Sway && ReleaseOf(Kind) >= Release{1, 10}) {
-        return "sway 1.10 nested here shows no picture of mpv (not explained yet)";
-    }
     return {};
 }
 
-// mutter 48 gives the hole's top-left corner pixel to the frame. The same
-// input region, from the same Qt, gives it to the player on mutter 43, KWin
-// 6.3, labwc 0.8 and weston 14, so the offset is taken to be mutter's; not
-// measured from the region's rectangles yet.
+// mutter 48 gives the hole's top-left corner pixel to the frame, though the
+// frame's input region leaves it out. Measured (WAYLAND_DEBUG=client, Qt 6.8):
+// a 600x450 client at 212,173 on the screen with a hole at 300,251, 378x210;
+// Qt's decorations there are 3 pixels wide and 30 high above, so the surface
+// is 606x483 with its origin at 209,143, and the hole is 91,108 378x210 in
+// its coordinates. The region sent is add(0,0,606,108), add(0,108,91,210),
+// add(469,108,137,210), add(0,318,606,165): its gap is exactly 91,108
+// 378x210, and the pixel diagonally inside the corner does reach the player.
+// A region worked out the same way gives the corner to the player on mutter
+// 43, KWin 6.3, sway 1.10, labwc 0.8 and weston 14.
 bool KeepsHoleCorner(CompositorKind Kind) {
     return Kind == CompositorKind::Mutter && ReleaseOf(Kind) >= Release{48, 0};
 }
@@ -586,8 +587,11 @@ private slots:
         QTest::newRow("weston") << CompositorKind::Weston;
         QTest::newRow("mutter") << CompositorKind::Mutter;
         QTest::newRow("kwin") << CompositorKind::KWin;
-        // Not labwc for now: the frame it shows after the full screen command
-        // does not cover the screen; not explained yet.
+        // Not labwc 0.8: after the full screen command (maximise, then no
+        // border) it keeps drawing its 26 pixel title bar over the top of the
+        // screen and keeps the frame 1024x742 at 0,26 on a 1024x768 screen,
+        // though the frame destroyed its zxdg_toplevel_decoration_v1, which
+        // asks for no server-side decorations from the next commit on.
     }
 
     void modes() {
