@@ -36,9 +36,10 @@ if [[ "${VELFRAME_SKIP_DEBIAN13:-}" == 1 ]]; then
         exit 0
     fi
 fi
+# mmdebstrap, chroot and mount need root: a user who may sudo runs the stage
+# through it, as the package installation does.
 if [[ $(id -u) -ne 0 ]]; then
-    echo "The Debian 13 stage needs root (mmdebstrap, chroot and mount)" >&2
-    exit 1
+    exec sudo --preserve-env=CI,VELFRAME_DEBIAN13_CACHE bash "$0" "$@"
 fi
 
 cache=${VELFRAME_DEBIAN13_CACHE:-/var/cache/velframe}
