@@ -123,6 +123,8 @@ in_root=(chroot "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/s
 "${in_root[@]}" cmake --build "$build" -j "$(nproc)"
 echo "Debian 13 build: $((SECONDS - start)) s"
 start=$SECONDS
-"${in_root[@]}" sh -c 'cd "$1" && shift && ctest --output-on-failure --timeout 600 "$@"' \
-    sh "$build" "$@"
+# As every other group of the test command: a test that fails runs once more,
+# and one that passes only then is named FLAKY with its first failure's output.
+"${in_root[@]}" FLAKY_REPORT="${FLAKY_REPORT:-}" \
+    bash "$source_dir/scripts/ctest-second-run.sh" "$build" "$@"
 echo "Debian 13 tests: $((SECONDS - start)) s"
